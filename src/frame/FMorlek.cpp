@@ -1,0 +1,135 @@
+// The main window's controls and its load step.
+#include "frame/FMorlek.h"
+
+#include "frame/CenterForm.h"
+#include "frame/modGlobal.h"
+#include "platform/cards.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/resources.h"
+#include "platform/vberror.h"
+
+namespace {
+
+struct SeatPlace {
+    int32_t left, top;
+};
+
+// Left, top in twips by seat: 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right.
+constexpr SeatPlace kName[4] = {{120, 4350}, {120, 150}, {7920, 150}, {7920, 4350}};
+constexpr SeatPlace kMarker[4] = {{120, 4320}, {120, 120}, {7920, 120}, {7920, 4320}};
+constexpr SeatPlace kCardNo[4] = {{680, 4800}, {680, 600}, {8480, 600}, {8480, 4800}};
+constexpr SeatPlace kSad[4] = {{780, 4800}, {780, 600}, {8580, 600}, {8580, 4800}};
+constexpr SeatPlace kSuit[4] = {{1200, 4800}, {1200, 600}, {9000, 600}, {9000, 4800}};
+constexpr SeatPlace kAmt[4] = {{600, 5400}, {600, 1200}, {8400, 1200}, {8400, 5400}};
+constexpr SeatPlace kCardsLeft[4] = {{840, 6000}, {840, 1800}, {8640, 1800}, {8640, 6000}};
+
+Label* whiteLabel(QWidget* parent, qreal points)
+{
+    auto* l = new Label(parent);
+    l->setAlignment(vbCenter);
+    l->setBackColor(Qt::white);
+    l->setForeColor(Qt::black);
+    l->setFontBold(true);
+    l->setFontSize(points);
+    l->setWordWrap(false);
+    l->QLabel::setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+}  // namespace
+
+FMorlek::FMorlek() : FormOf<FMorlek>(QStringLiteral("FMorlek"))
+{
+    setBorder(Border::FixedSingle);
+    setClientSizeTwips(9630, 6690);
+    setKeyPreview(true);
+    // The table picture is a pixel narrower than the client area; the rim's
+    // colour fills that last column.
+    setBackColor(QColor(0x5a, 0x37, 0x16));
+    buildSeatPanels();
+    mvDeck.resize(52);
+}
+
+void FMorlek::buildSeatPanels()
+{
+    QWidget* c = client();
+    const QImage sad = platform::LoadPicture(QStringLiteral("sad"));
+    for (int seat = 0; seat < 4; ++seat) {
+        shpPlayer[seat] = new Shape(c, Shape::RoundedRectangle);
+        PlaceTwips(shpPlayer[seat], kMarker[seat].left, kMarker[seat].top, 1575, 375);
+        shpPlayer[seat]->setFillColor(VbColor(kNotOnTurn));
+
+        lblPlayer[seat] = new Label(c);
+        PlaceTwips(lblPlayer[seat], kName[seat].left, kName[seat].top, 1575, 375);
+        lblPlayer[seat]->setTransparent();
+        lblPlayer[seat]->setFontBold(true);
+        lblPlayer[seat]->setFontSize(10);
+        lblPlayer[seat]->setWordWrap(false);
+        lblPlayer[seat]->QLabel::setAlignment(Qt::AlignCenter);
+
+        lblCardNo[seat] = whiteLabel(c, 14);
+        PlaceTwips(lblCardNo[seat], kCardNo[seat].left, kCardNo[seat].top, 495, 450);
+
+        imgSad[seat] = new Image(c);
+        PlaceTwips(imgSad[seat], kSad[seat].left, kSad[seat].top, 480, 450);
+        imgSad[seat]->setStretch(true);
+        imgSad[seat]->setPicture(sad);
+        imgSad[seat]->hide();
+
+        imgSuit[seat] = new Image(c);
+        PlaceTwips(imgSuit[seat], kSuit[seat].left, kSuit[seat].top, 480, 450);
+        imgSuit[seat]->setStretch(true);
+
+        lblAmt[seat] = whiteLabel(c, 12);
+        PlaceTwips(lblAmt[seat], kAmt[seat].left, kAmt[seat].top, 855, 450);
+        lblAmt[seat]->setCaption(QStringLiteral("200"));
+
+        lblCardsLeft[seat] = whiteLabel(c, 12);
+        PlaceTwips(lblCardsLeft[seat], kCardsLeft[seat].left, kCardsLeft[seat].top, 615, 450);
+        lblCardsLeft[seat]->setCaption(QStringLiteral("13"));
+    }
+    lblPot = whiteLabel(c, 14);
+    PlaceTwips(lblPot, 120, 3120, 1575, 450);
+    lblPot->setCaption(QStringLiteral("$0"));
+}
+
+void FMorlek::Form_Load()
+{
+    CenterForm(*this);
+    platform::ChDir(platform::AppPath());
+    gTitle = QStringLiteral("PLIMZO! MORLEK v3.0");
+    setCaption(gTitle + QStringLiteral(" - Level 1 (1st Hand)"));
+
+    Err.Clear();
+    int32_t width = 0, height = 0;
+    if (cdtInit(width, height) == 0) {
+        failLoad();
+        return;
+    }
+    mlCardWidth = width;
+    mlCardHeight = height;
+
+    for (int i = 0; i < 52; ++i)
+        mvDeck[size_t(i)] = int16_t(i);
+    ShuffleDeck(mvDeck);
+
+    SeedRandomNumber();
+
+    const QImage table = LoadResPicture(100, vbResBitmap);
+    if (table.isNull()) {
+        failLoad();
+        return;
+    }
+    setPicture(table);
+    setWindowStateMaximized(gScreen640x480);
+}
+
+void FMorlek::failLoad()
+{
+    // Any failure of the load step ends the program: a beep, the error's
+    // description (empty when the card library refused), then the end.
+    Beep();
+    MsgBox(Err.Description, vbExclamation, QStringLiteral("Error Loading Program"));
+    platform::End();
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The clocks the game reads: the millisecond clock since start (timeGetTime) and
+// the wall-clock date and time (Now). Tests put a fixed clock in their place.
+#include <QDateTime>
+#include <cstdint>
+#include <functional>
+
+// Milliseconds since the system started, wrapping at 2^32 like the real call.
+uint32_t timeGetTime();
+// The local date and time.
+QDateTime Now();
+
+namespace platform {
+// Test seam: replaces the millisecond clock (nullptr restores the real one).
+void setMillisecondClock(std::function<uint32_t()> clock);
+// Test seam: replaces the wall clock (nullptr restores the real one).
+void setWallClock(std::function<QDateTime()> clock);
+}  // namespace platform

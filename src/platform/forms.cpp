@@ -1,0 +1,498 @@
+#include "platform/forms.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+#include <unistd.h>
+
+#include "platform/vbtext.h"
+
+namespace {
+
+// The frame a bordered window is taken to have, in pixels, so that outer sizes
+// are the same whether or not a window manager draws one.
+constexpr int kFrameSide = 4;
+constexpr int kFrameTitle = 26;
+
+QList<Form*> gLoaded;
+bool gEnded = false;
+bool gEndWhenNoForms = false;
+std::function<void()> gEndHandler;
+std::function<void(Form&)> gModalHook;
+QSize gScreenOverride;
+
+int16_t shiftState(Qt::KeyboardModifiers m)
+{
+    int16_t s = 0;
+    if (m & Qt::ShiftModifier) s |= vbShiftMask;
+    if (m & Qt::ControlModifier) s |= vbCtrlMask;
+    if (m & Qt::AltModifier) s |= vbAltMask;
+    return s;
+}
+
+int16_t mouseButtons(Qt::MouseButtons b)
+{
+    int16_t r = 0;
+    if (b & Qt::LeftButton) r |= vbLeftButton;
+    if (b & Qt::RightButton) r |= vbRightButton;
+    if (b & Qt::MiddleButton) r |= vbMiddleButton;
+    return r;
+}
+
+// The old key codes: letters and digits as their upper-case codes, the
+// function keys from 112, and the control keys as Windows numbers them.
+int16_t keyCode(int key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return int16_t(key);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return int16_t(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return int16_t(vbKeyF1 + (key - Qt::Key_F1));
+    switch (key) {
+    case Qt::Key_Escape: return vbKeyEscape;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return vbKeyReturn;
+    case Qt::Key_Space: return vbKeySpace;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+// The client area: shows the form's surface and hands the mouse to the form.
+class FormClient : public QWidget {
+public:
+    explicit FormClient(Form* form) : QWidget(form), form_(form) { setMouseTracking(true); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QPainter p(this);
+        const QImage& image = form_->shownImage();
+        const qreal ratio = image.devicePixelRatio();
+        p.drawImage(QRectF(e->rect()), image,
+                    QRectF(QPointF(e->rect().topLeft()) * ratio, QSizeF(e->rect().size()) * ratio));
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        pressedInside_ = true;
+        form_->Form_MouseDown(mouseButtons(e->button()), shiftState(e->modifiers()), twipsX(e), twipsY(e));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        QPointer<Form> guard(form_);
+        form_->Form_MouseUp(mouseButtons(e->button()), shiftState(e->modifiers()), twipsX(e), twipsY(e));
+        if (guard && pressedInside_ && rect().contains(e->position().toPoint()))
+            form_->Form_Click();
+        pressedInside_ = false;
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        form_->Form_MouseMove(mouseButtons(e->buttons()), shiftState(e->modifiers()), twipsX(e), twipsY(e));
+    }
+
+private:
+    static float twipsX(QMouseEvent* e) { return float(e->position().x() * TwipsPerPixelX()); }
+    static float twipsY(QMouseEvent* e) { return float(e->position().y() * TwipsPerPixelY()); }
+    Form* form_;
+    bool pressedInside_ = false;
+};
+
+// ---- twips -----------------------------------------------------------------
+
+int32_t TwipsPerPixelX() { return kTwipsPerPixel; }
+int32_t TwipsPerPixelY() { return kTwipsPerPixel; }
+int32_t TwipsToPixelsX(double twips) { return int32_t(RoundHalfEven(twips / TwipsPerPixelX())); }
+int32_t TwipsToPixelsY(double twips) { return int32_t(RoundHalfEven(twips / TwipsPerPixelY())); }
+
+void PlaceTwips(QWidget* widget, int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    widget->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width),
+                        TwipsToPixelsY(height));
+}
+
+static QSize screenPixels()
+{
+    if (gScreenOverride.isValid())
+        return gScreenOverride;
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().size() : QSize(1024, 768);
+}
+
+int32_t ScreenWidth() { return screenPixels().width() * TwipsPerPixelX(); }
+int32_t ScreenHeight() { return screenPixels().height() * TwipsPerPixelY(); }
+
+// ---- Form ----------------------------------------------------------------
+
+Form::Form(const QString& name) : QWidget(nullptr), name_(name)
+{
+    setObjectName(name);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    client_ = new FormClient(this);
+    client_->setObjectName(name + QStringLiteral(".client"));
+    backColor_ = palette().color(QPalette::Window);
+    setBorder(Border::FixedSingle);
+    setClientSizeTwips(4800, 3600);
+}
+
+Form::~Form()
+{
+    gLoaded.removeAll(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
+    platform::DeleteImageDC(dc_);
+    platform::DeleteImageDC(screenDc_);
+}
+
+bool Form::Load()
+{
+    if (loaded_ || loading_)
+        return loaded_;
+    if (platform::programEnded())
+        return false;
+    loaded_ = true;
+    loading_ = true;
+    gLoaded.append(this);
+    qApp->installEventFilter(this);
+    QPointer<Form> guard(this);
+    Form_Load();
+    if (guard)
+        loading_ = false;
+    return guard && loaded_;
+}
+
+void Form::Show(int16_t modal)
+{
+    if (!Load() || platform::programEnded())
+        return;
+    if (maximized_)
+        showMaximized();
+    else
+        show();
+    raise();
+    activateWindow();
+    scheduleActivate();
+    if (modal != vbModal)
+        return;
+
+    setWindowModality(Qt::ApplicationModal);
+    QPointer<Form> guard(this);
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    if (gModalHook) {
+        QTimer::singleShot(0, this, [this] {
+            if (gModalHook && isVisible())
+                gModalHook(*this);
+        });
+    }
+    if (isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    if (guard) {
+        modalLoop_ = nullptr;
+        setWindowModality(Qt::NonModal);
+    }
+}
+
+void Form::Hide() { hide(); }
+
+bool Form::Unload(int16_t unloadMode)
+{
+    if (!loaded_ || unloading_)
+        return true;
+    unloading_ = true;
+    QPointer<Form> guard(this);
+    int16_t cancel = 0;
+    Form_QueryUnload(cancel, unloadMode);
+    if (guard && cancel == 0)
+        Form_Unload(cancel);
+    if (!guard)
+        return true;
+    unloading_ = false;
+    if (cancel != 0)
+        return false;
+    loaded_ = false;
+    gLoaded.removeAll(this);
+    qApp->removeEventFilter(this);
+    hide();
+    if (modalLoop_)
+        modalLoop_->quit();
+    releaseInstance();
+    deleteLater();
+    if (gEndWhenNoForms && gLoaded.isEmpty())
+        QCoreApplication::quit();
+    return true;
+}
+
+int32_t Form::Left() const { return pos().x() * TwipsPerPixelX(); }
+int32_t Form::Top() const { return pos().y() * TwipsPerPixelY(); }
+
+int32_t Form::Width() const
+{
+    const int frame = border_ == Border::None ? 0 : 2 * kFrameSide;
+    return (width() + frame) * TwipsPerPixelX();
+}
+
+int32_t Form::Height() const
+{
+    const int frame = border_ == Border::None ? 0 : kFrameTitle + kFrameSide;
+    return (height() + frame) * TwipsPerPixelY();
+}
+
+void Form::Move(int32_t left, int32_t top)
+{
+    move(int(std::trunc(double(left) / TwipsPerPixelX())), int(std::trunc(double(top) / TwipsPerPixelY())));
+}
+
+int32_t Form::ScaleWidth() const { return client_->width() * TwipsPerPixelX(); }
+int32_t Form::ScaleHeight() const { return client_->height() * TwipsPerPixelY(); }
+
+void Form::setBorder(Border border)
+{
+    border_ = border;
+    Qt::WindowFlags flags = Qt::Window;
+    switch (border) {
+    case Border::None: flags |= Qt::FramelessWindowHint; break;
+    case Border::FixedSingle:
+    case Border::FixedDialog:
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        if (border == Border::FixedSingle)
+            flags |= Qt::WindowMinimizeButtonHint;
+        break;
+    case Border::Sizable: break;
+    }
+    const bool visible = isVisible();
+    setWindowFlags(flags);
+    if (visible)
+        show();
+}
+
+void Form::setClientSizeTwips(int32_t width, int32_t height)
+{
+    clientSize_ = QSize(TwipsToPixelsX(width), TwipsToPixelsY(height));
+    layoutChrome();
+    resetSurface();
+}
+
+QMenuBar* Form::menuBar()
+{
+    if (!menuBar_) {
+        menuBar_ = new QMenuBar(this);
+        menuBar_->setNativeMenuBar(false);
+        layoutChrome();
+    }
+    return menuBar_;
+}
+
+void Form::layoutChrome()
+{
+    const int menuHeight = menuBar_ ? menuBar_->sizeHint().height() : 0;
+    if (menuBar_)
+        menuBar_->setGeometry(0, 0, clientSize_.width(), menuHeight);
+    client_->setGeometry(0, menuHeight, clientSize_.width(), clientSize_.height());
+    setFixedSize(clientSize_.width(), clientSize_.height() + menuHeight);
+}
+
+void Form::setPicture(const QImage& picture)
+{
+    picture_ = picture;
+    Cls();
+}
+
+void Form::setBackColor(const QColor& color)
+{
+    backColor_ = color;
+    Cls();
+}
+
+void Form::resetSurface()
+{
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    surface_ = QImage(clientSize_ * ratio, QImage::Format_RGB32);
+    surface_.setDevicePixelRatio(ratio);
+    screen_ = surface_;
+    platform::DeleteImageDC(dc_);
+    platform::DeleteImageDC(screenDc_);
+    dc_ = platform::CreateImageDC(&surface_, [this](const QRect& r) { surfaceChanged(r, false); });
+    screenDc_ = platform::CreateImageDC(&screen_, [this](const QRect& r) { surfaceChanged(r, true); });
+    Cls();
+}
+
+void Form::setAutoRedraw(bool on)
+{
+    if (on == autoRedraw_)
+        return;
+    autoRedraw_ = on;
+    if (!on) {
+        // Straight to the screen: start from what the screen shows now.
+        screen_ = shownImage().copy();
+        screen_.setDevicePixelRatio(surface_.devicePixelRatio());
+        showingScreen_ = true;
+    }
+}
+
+void Form::Cls()
+{
+    surface_.fill(backColor_);
+    if (!picture_.isNull()) {
+        QPainter p(&surface_);
+        p.drawImage(QPointF(0, 0), picture_);
+    }
+    showingScreen_ = !autoRedraw_;
+    if (showingScreen_)
+        screen_ = surface_.copy();
+    client_->update();
+}
+
+void Form::Refresh() { client_->repaint(); }
+
+void Form::surfaceChanged(const QRect& deviceRect, bool screen)
+{
+    showingScreen_ = screen;
+    const qreal ratio = surface_.devicePixelRatio();
+    const QRect logical(QPoint(int(std::floor(deviceRect.left() / ratio)), int(std::floor(deviceRect.top() / ratio))),
+                        QPoint(int(std::ceil((deviceRect.right() + 1) / ratio)) - 1,
+                               int(std::ceil((deviceRect.bottom() + 1) / ratio)) - 1));
+    if (screen)
+        client_->repaint(logical);
+    else
+        client_->update(logical);
+}
+
+void Form::Form_MouseDown(int16_t, int16_t, float, float) {}
+void Form::Form_MouseUp(int16_t, int16_t, float, float) {}
+void Form::Form_MouseMove(int16_t, int16_t, float, float) {}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    // The close box asks the form like any other unload; the form then hides itself.
+    event->ignore();
+    if (loaded_)
+        Unload(vbFormControlMenu);
+}
+
+void Form::scheduleActivate()
+{
+    if (activatePending_)
+        return;
+    activatePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        activatePending_ = false;
+        if (loaded_ && isVisible())
+            Form_Activate();
+    });
+}
+
+void Form::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        scheduleActivate();
+    QWidget::changeEvent(event);
+}
+
+void Form::hideEvent(QHideEvent* event)
+{
+    if (modalLoop_ && !event->spontaneous())
+        modalLoop_->quit();
+    QWidget::hideEvent(event);
+}
+
+bool Form::previewKey(QKeyEvent* event)
+{
+    int16_t code = keyCode(event->key());
+    if (code != 0) {
+        Form_KeyDown(code, shiftState(event->modifiers()));
+        if (code == 0)
+            return true;
+    }
+    const QString text = event->text();
+    if (text.size() == 1 && text[0].unicode() < 256) {
+        int16_t ascii = int16_t(text[0].unicode());
+        Form_KeyPress(ascii);
+        if (ascii == 0)
+            return true;
+    }
+    return false;
+}
+
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QAbstractButton* target = focused ? focused : defaultButton_.data();
+        if (target && target->isEnabled() && target->isVisible()) {
+            target->click();
+            return;
+        }
+    } else if (key == Qt::Key_Escape) {
+        if (cancelButton_ && cancelButton_->isEnabled() && cancelButton_->isVisible()) {
+            cancelButton_->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (keyPreview_ && event->type() == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        // Key events travel up from the focused widget; look at them once, there.
+        QWidget* target = focusWidget() ? focusWidget() : this;
+        if (w && w == target && w->window() == this && w->isVisible()) {
+            if (previewKey(static_cast<QKeyEvent*>(event)))
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- the runtime -----------------------------------------------------------
+
+void DoEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void Beep() { QApplication::beep(); }
+
+namespace platform {
+
+QList<Form*> loadedForms() { return gLoaded; }
+
+void End()
+{
+    gEnded = true;
+    if (gEndHandler) {
+        gEndHandler();
+        return;
+    }
+    // The old End statement: the run stops here, no unload events, nothing written.
+    fflush(nullptr);
+    _exit(0);
+}
+
+bool programEnded() { return gEnded; }
+void setEndHandler(std::function<void()> handler) { gEndHandler = std::move(handler); }
+void resetProgramEnded() { gEnded = false; }
+void setEndWhenNoFormsLoaded(bool on) { gEndWhenNoForms = on; }
+void setModalHook(std::function<void(Form&)> hook) { gModalHook = std::move(hook); }
+void setScreenSizePixels(QSize size) { gScreenOverride = size; }
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+// Device contexts: a drawing surface backed by an RGB32 image. A window's
+// surface tells its owner after every drawing call, so a window that draws
+// straight to the screen can show each step at once.
+#include <QImage>
+#include <QRect>
+#include <cstdint>
+#include <functional>
+
+struct DeviceContext;
+using HDC = DeviceContext*;
+
+namespace platform {
+// A context drawing into image (which must outlive it). changed runs after each
+// drawing call with the rectangle touched, already clipped to the image.
+HDC CreateImageDC(QImage* image, std::function<void(const QRect&)> changed = {});
+void DeleteImageDC(HDC dc);
+QImage* ImageOf(HDC dc);
+// To be called by a stand-in after it drew into the context's image.
+void NotifyDrawn(HDC dc, const QRect& rect);
+}  // namespace platform
+
+constexpr uint32_t SRCCOPY = 0x00CC0020;
+constexpr uint32_t SRCAND = 0x008800C6;
+constexpr uint32_t SRCPAINT = 0x00EE0086;
+
+// Copies a w x h block from src at (xs, ys) to dest at (x, y) with the raster
+// operation, clipped to both images. Returns non-zero on success.
+int32_t BitBlt(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, int32_t xs,
+               int32_t ys, uint32_t rop);
+
+constexpr int32_t HORZRES = 8;
+constexpr int32_t VERTRES = 10;
+// HORZRES and VERTRES: the screen's size in pixels, whatever the context.
+int32_t GetDeviceCaps(HDC dc, int32_t index);

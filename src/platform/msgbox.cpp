@@ -1,0 +1,69 @@
+#include "platform/msgbox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+std::function<int16_t(const platform::MsgBoxCall&)> gSeam;
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    int16_t result;
+};
+}  // namespace
+
+int16_t MsgBox(const QString& prompt, int32_t buttons, const QString& title)
+{
+    const QString shownTitle = title.isEmpty() ? QCoreApplication::applicationName() : title;
+    if (gSeam)
+        return gSeam(platform::MsgBoxCall{prompt, buttons, shownTitle});
+
+    QMessageBox box;
+    box.setWindowTitle(shownTitle);
+    QString text = prompt;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    box.setText(text);
+    switch (buttons & 0x70) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    std::vector<ButtonSpec> specs;
+    switch (buttons & 0x7) {
+    case vbOKCancel: specs = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
+    case vbAbortRetryIgnore:
+        specs = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
+        break;
+    case vbYesNoCancel:
+        specs = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
+        break;
+    case vbYesNo: specs = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
+    case vbRetryCancel: specs = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
+    default: specs = {{QMessageBox::Ok, vbOK}}; break;
+    }
+    QMessageBox::StandardButtons set;
+    for (const auto& s : specs)
+        set |= s.button;
+    box.setStandardButtons(set);
+    const size_t defaultIndex = size_t((buttons >> 8) & 0x3);
+    box.setDefaultButton(specs[defaultIndex < specs.size() ? defaultIndex : 0].button);
+    // Escape answers Cancel where there is one, No for Yes/No, OK for a lone OK.
+    if (specs.size() == 1)
+        box.setEscapeButton(specs[0].button);
+    else if (set & QMessageBox::Cancel)
+        box.setEscapeButton(QMessageBox::Cancel);
+    else if (set & QMessageBox::No)
+        box.setEscapeButton(QMessageBox::No);
+    const int pressed = box.exec();
+    for (const auto& s : specs)
+        if (s.button == pressed)
+            return s.result;
+    return specs.back().result;
+}
+
+namespace platform {
+void setMsgBoxSeam(std::function<int16_t(const MsgBoxCall&)> seam) { gSeam = std::move(seam); }
+}  // namespace platform

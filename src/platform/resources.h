@@ -1,0 +1,24 @@
+#pragma once
+// Resources by kind and number, compiled into the program: BITMAP and ICON
+// pictures (SVG sources rendered at their own size) and WAVE sounds.
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+
+constexpr int32_t vbResBitmap = 0;
+constexpr int32_t vbResIcon = 1;
+
+// The picture resource id of the kind, rendered at the screen's pixel ratio.
+// A missing or unreadable resource sets Err (326) and returns a null image.
+QImage LoadResPicture(int32_t id, int32_t kind);
+
+// The raw bytes of a data resource ("WAVE"). Missing: Err 326, empty result.
+QByteArray LoadResData(int32_t id, const QString& type);
+
+namespace platform {
+// A named picture of the program (":/pictures/<name>.svg"), at its own size or
+// the size asked for. Missing: Err 481, null image.
+QImage LoadPicture(const QString& name, QSize size = QSize());
+}  // namespace platform

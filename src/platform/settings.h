@@ -1,0 +1,28 @@
+#pragma once
+// What a Windows machine would have decided for the game, kept in the optional
+// "platform.ini" beside the program (read with QSettings, section [platform]).
+#include <QString>
+
+namespace platform {
+
+// The program folder (App.Path in native form): the folder of the executable,
+// or the folder a test put in its place.
+QString programFolder();
+// Test seam: makes another folder the program folder and drops cached settings.
+void setProgramFolder(const QString& nativeFolder);
+
+// The folder that stands for drive C: ("drive_c", default "drive_c" in the
+// program folder; a relative setting is taken from the program folder).
+QString driveCFolder();
+// What GetSystemDirectoryA answers ("system_directory", default C:\WINNT\system32).
+QString systemDirectorySetting();
+// The database password ("database_password"); its default is the password the
+// game was designed with. Never logged or shown.
+QString databasePassword();
+// The General MIDI soundfont for the music ("soundfont").
+QString soundfontPath();
+
+// Re-reads platform.ini at the next question (after a test wrote one).
+void reloadSettings();
+
+}  // namespace platform

@@ -1,0 +1,220 @@
+// The form runtime: default instances, the life-cycle events, modal and
+// modeless showing, twips, and the two drawing surfaces.
+#include <QCoreApplication>
+#include <QPainter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/controls.h"
+#include "platform/forms.h"
+#include "support/modal.h"
+
+namespace {
+
+// A form that records its events, and can refuse to close.
+class FProbe : public FormOf<FProbe> {
+public:
+    FProbe() : FormOf<FProbe>(QStringLiteral("FProbe"))
+    {
+        setClientSizeTwips(3000, 1500);
+        button = new CommandButton(client(), QStringLiteral("&OK"));
+        PlaceTwips(button, 120, 120, 1215, 375);
+        setDefaultButton(button);
+        setCancelButton(button);
+        QObject::connect(button, &QPushButton::clicked, this, [this] { Unload(); });
+        ++created;
+    }
+    static inline int created = 0;
+    static inline QStringList events;
+    static inline int16_t refuse = 0;
+    static inline int16_t lastMode = -1;
+    CommandButton* button = nullptr;
+
+protected:
+    void Form_Load() override { events << QStringLiteral("Load"); }
+    void Form_Activate() override { events << QStringLiteral("Activate"); }
+    void Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode) override
+    {
+        events << QStringLiteral("QueryUnload");
+        lastMode = UnloadMode;
+        Cancel = refuse;
+    }
+    void Form_Unload(int16_t&) override { events << QStringLiteral("Unload"); }
+};
+
+class FormsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FProbe::created = 0;
+        FProbe::events.clear();
+        FProbe::refuse = 0;
+        FProbe::lastMode = -1;
+    }
+};
+
+TEST_F(FormsTest, DefaultInstanceIsMadeAndLoadedOnceOnFirstUse)
+{
+    EXPECT_EQ(FProbe::Existing(), nullptr);
+    FProbe& a = FProbe::Default();
+    FProbe& b = FProbe::Default();
+    EXPECT_EQ(&a, &b);
+    EXPECT_EQ(FProbe::created, 1);
+    EXPECT_EQ(FProbe::events, QStringList{QStringLiteral("Load")});
+    EXPECT_TRUE(a.Loaded());
+    EXPECT_FALSE(a.isVisible());
+    EXPECT_TRUE(a.Unload());
+}
+
+TEST_F(FormsTest, UnloadReleasesTheInstanceSoTheNextUseStartsAfresh)
+{
+    FProbe::Default().Tag = QStringLiteral("changed");
+    ASSERT_TRUE(FProbe::Default().Unload());
+    EXPECT_EQ(FProbe::Existing(), nullptr);
+    EXPECT_EQ(FProbe::events, (QStringList{"Load", "QueryUnload", "Unload"}));
+    EXPECT_EQ(FProbe::lastMode, vbFormCode);
+    EXPECT_EQ(FProbe::Default().Tag, QString());
+    EXPECT_EQ(FProbe::created, 2);
+    FProbe::Default().Unload();
+}
+
+TEST_F(FormsTest, QueryUnloadCanRefuseEvenTheCloseBox)
+{
+    FProbe& f = FProbe::Default();
+    f.Show();
+    FProbe::refuse = 1;
+    f.close();
+    EXPECT_EQ(FProbe::lastMode, vbFormControlMenu);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(FProbe::Existing(), &f);
+    FProbe::refuse = 0;
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(FProbe::Existing(), nullptr);
+}
+
+TEST_F(FormsTest, ModalShowWaitsUntilTheFormUnloadsAndActivates)
+{
+    bool acted = false;
+    testsupport::onNextModal<FProbe>([&](FProbe& f) {
+        acted = true;
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(f.isModal());
+        QTest::keyClick(f.button, Qt::Key_Escape);  // the cancel button closes it
+    });
+    FProbe::Default().Show(vbModal);
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(FProbe::Existing(), nullptr);
+    EXPECT_TRUE(FProbe::events.contains(QStringLiteral("Activate")));
+    EXPECT_EQ(FProbe::events.last(), QStringLiteral("Unload"));
+}
+
+TEST_F(FormsTest, EnterPressesTheDefaultButton)
+{
+    testsupport::onNextModal<FProbe>([](FProbe& f) { QTest::keyClick(&f, Qt::Key_Return); });
+    FProbe::Default().Show(vbModal);
+    EXPECT_EQ(FProbe::Existing(), nullptr);
+}
+
+TEST(Twips, ConvertToTheNearestPixelWithHalvesToEven)
+{
+    struct Case {
+        double twips;
+        int32_t pixels;
+    };
+    const Case cases[] = {{0, 0},       {7, 0},       {7.5, 0},     {8, 1},   {22.5, 2},
+                          {37.5, 2},    {52.5, 4},    {260, 17},    {3120, 208}, {2340, 156},
+                          {9630, 642},  {-7.5, 0},    {-22.5, -2},  {360, 24}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(TwipsToPixelsX(c.twips), c.pixels) << c.twips;
+        EXPECT_EQ(TwipsToPixelsY(c.twips), c.pixels) << c.twips;
+    }
+}
+
+TEST(Twips, FormGeometryIsInTwipsAndIncludesTheFrame)
+{
+    FProbe& f = FProbe::Default();
+    EXPECT_EQ(f.ScaleWidth(), 3000);
+    EXPECT_EQ(f.ScaleHeight(), 1500);
+    EXPECT_GT(f.Width(), f.ScaleWidth());
+    EXPECT_GT(f.Height(), f.ScaleHeight());
+    f.Move(1500, 3000);
+    EXPECT_EQ(f.Left(), 1500);
+    EXPECT_EQ(f.Top(), 3000);
+    f.setBorder(Form::Border::None);
+    EXPECT_EQ(f.Width(), 3000);
+    f.Unload();
+}
+
+TEST(ControlArrays, KeepTheirDesignedIndices)
+{
+    ControlArray<QWidget> a;
+    QWidget w0, w3;
+    a[0] = &w0;
+    a[3] = &w3;
+    EXPECT_EQ(a(0), &w0);
+    EXPECT_EQ(a(3), &w3);
+    EXPECT_EQ(a(1), nullptr);
+    EXPECT_EQ(a.UBound(), 3);
+    EXPECT_EQ(a.Count(), 2);
+}
+
+QRgb pixel(const QImage& image, int x, int y) { return image.pixel(QPoint(x, y) * image.devicePixelRatio()); }
+
+void fillRect(HDC dc, const QRect& r, QColor color)
+{
+    QImage* image = platform::ImageOf(dc);
+    {
+        QPainter p(image);
+        p.fillRect(r, color);
+    }
+    platform::NotifyDrawn(dc, QRect(r.topLeft() * image->devicePixelRatio(), r.size() * image->devicePixelRatio()));
+}
+
+TEST(Surfaces, DirectDrawingLeavesTheRetainedImageAsItWas)
+{
+    FProbe& f = FProbe::Default();
+    f.setBackColor(Qt::darkGreen);
+    fillRect(f.hDC(), QRect(0, 0, 10, 10), Qt::red);
+    EXPECT_EQ(pixel(f.shownImage(), 5, 5), QColor(Qt::red).rgb());
+
+    f.setAutoRedraw(false);
+    fillRect(f.hDC(), QRect(20, 0, 10, 10), Qt::blue);
+    EXPECT_EQ(pixel(f.shownImage(), 25, 5), QColor(Qt::blue).rgb());
+    EXPECT_EQ(pixel(f.shownImage(), 5, 5), QColor(Qt::red).rgb()) << "the screen starts from the table as it stood";
+    EXPECT_EQ(pixel(f.surface(), 25, 5), QColor(Qt::darkGreen).rgb()) << "the retained image is untouched";
+
+    // Back to the retained image: the screen keeps showing until the next wipe.
+    f.setAutoRedraw(true);
+    EXPECT_EQ(pixel(f.shownImage(), 25, 5), QColor(Qt::blue).rgb());
+    f.Cls();
+    EXPECT_EQ(pixel(f.shownImage(), 25, 5), QColor(Qt::darkGreen).rgb());
+    EXPECT_EQ(pixel(f.shownImage(), 5, 5), QColor(Qt::darkGreen).rgb());
+    f.Unload();
+}
+
+TEST(Surfaces, WipeRestoresThePicture)
+{
+    FProbe& f = FProbe::Default();
+    QImage picture(QSize(100, 50), QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    f.setPicture(picture);
+    fillRect(f.hDC(), QRect(0, 0, 100, 100), Qt::black);
+    f.Cls();
+    EXPECT_EQ(pixel(f.surface(), 50, 25), QColor(Qt::yellow).rgb());
+    EXPECT_NE(pixel(f.surface(), 50, 75), QColor(Qt::yellow).rgb());
+    f.Unload();
+}
+
+TEST(ProgramEnd, NoFormShowsAfterTheEnd)
+{
+    FProbe& f = FProbe::Default();
+    platform::End();  // the test main records it instead of stopping
+    EXPECT_TRUE(platform::programEnded());
+    f.Show();
+    EXPECT_FALSE(f.isVisible());
+    platform::resetProgramEnded();
+    f.Unload();
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// A fixture that gives each test its own temporary program folder, filled with
+// a copy of what the build put beside the program, and fresh program-wide state.
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+class ProgramFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The native path of the temporary program folder, and of a file in it.
+    QString folder() const;
+    QString path(const QString& name) const;
+
+private:
+    QTemporaryDir dir_;
+    QString savedCurrent_;
+};
+
+// Copies the build's program folder (without the executable) into target.
+bool copyProgramFolder(const QString& target);
+
+// Unloads every loaded form without its events and lets deferred deletes run.
+void closeAllForms();
+
+}  // namespace testsupport
