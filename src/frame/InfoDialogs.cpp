@@ -73,7 +73,7 @@ FAnimate::FAnimate() : FormOf<FAnimate>(QStringLiteral("FAnimate"))
 
     scrAnim = new HScrollBar(c);
     PlaceTwips(scrAnim, 180, 990, 5040, 285);
-    scrAnim->setRange(80, 0);  // slow at the left, fast at the right
+    scrAnim->setMinMax(80, 0);  // slow at the left, fast at the right
     scrAnim->setSmallChange(1);
     scrAnim->setLargeChange(5);
 
@@ -89,13 +89,13 @@ void FAnimate::Form_Load()
     CenterForm(*this);
     // A hand-edited options file may hold a speed beyond the bar's ends; the
     // bar then stands at the nearer end.
-    scrAnim->setValue(gAnimDelay / 1000);
+    scrAnim->setVbValue(gAnimDelay / 1000);
 }
 
 void FAnimate::cmdAnim_Click(int16_t Index)
 {
     if (Index == 0) {
-        scrAnim->setValue(40);
+        scrAnim->setVbValue(40);
         return;
     }
     gAnimDelay = scrAnim->Value() * 1000;
@@ -118,7 +118,7 @@ FAbout::FAbout() : FormOf<FAbout>(QStringLiteral("FAbout"))
     const QStringList lines = {
         QStringLiteral("PLIM ZO! MORLEK"),
         QStringLiteral("Version 3.0"),
-        QStringLiteral("The card game of sevens for one player"),
+        QStringLiteral("Sevens for one player"),
         QStringLiteral("and three computer opponents"),
         QStringLiteral("Game design and programming:"),
         QStringLiteral("the Tovik Software team"),

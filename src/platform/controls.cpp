@@ -135,11 +135,18 @@ void Timer::update()
         timer_.start(interval_);
 }
 
-HScrollBar::HScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
+HScrollBar::HScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) { setRange(0, max_ - min_); }
 
-void HScrollBar::setRange(int min, int max)
+// The bar itself always runs from 0 at the left; Min and Max map onto it.
+void HScrollBar::setMinMax(int min, int max)
 {
-    setInvertedAppearance(min > max);
-    setInvertedControls(false);
-    QScrollBar::setRange(std::min(min, max), std::max(min, max));
+    const int v = Value();
+    min_ = min;
+    max_ = max;
+    setRange(0, std::abs(max - min));
+    setVbValue(v);
 }
+
+int HScrollBar::Value() const { return max_ >= min_ ? min_ + value() : min_ - value(); }
+
+void HScrollBar::setVbValue(int v) { setValue(max_ >= min_ ? v - min_ : min_ - v); }

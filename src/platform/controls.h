@@ -107,14 +107,21 @@ private:
 };
 
 // A horizontal scroll bar whose Min may lie above its Max: Min is always at
-// the left end, Max at the right.
+// the left end, Max at the right, and the right arrow always moves toward Max.
 class HScrollBar : public QScrollBar {
     Q_OBJECT
 public:
     explicit HScrollBar(QWidget* parent);
-    void setRange(int min, int max);  // Min at the left, Max at the right
+    void setMinMax(int min, int max);
+    int Min() const { return min_; }
+    int Max() const { return max_; }
     void setSmallChange(int step) { setSingleStep(step); }
     void setLargeChange(int step) { setPageStep(step); }
-    int Value() const { return value(); }
-    void setValue_(int v) { setValue(v); }
+    // The value between Min and Max; a value beyond them stops at the nearer end.
+    int Value() const;
+    void setVbValue(int v);
+
+private:
+    int min_ = 0;
+    int max_ = 32767;
 };

@@ -4,15 +4,22 @@
 #include <cstdint>
 #include <vector>
 
-// State of GetRandomNumber; 0 until seeded, then 1 to 2147483647.
+// State of GetRandomNumber; 0 until seeded, then 1 to 2147483646.
 extern int32_t gRandomSeed;
 
-// Seeds gRandomSeed with the absolute value of the millisecond clock.
+// Seeds gRandomSeed with the absolute value of the millisecond clock read as a
+// signed 32-bit number. Readings that would stall the generator or have no
+// absolute value take the nearest good state: 0 gives 1; 2147483647,
+// -2147483647 and -2147483648 give 2147483646.
 void SeedRandomNumber();
-// Steps the generator and returns a number from the closed range between a and b
-// (either order).
+// Steps the generator (seeding it first while gRandomSeed is 0) and returns a
+// number from the closed range between a and b (either order); for (0, 2147483647)
+// the new state itself.
 int32_t GetRandomNumber(int32_t a, int32_t b);
-// Replaces the 52-card deck by a random permutation of itself.
+// Replaces the 52-card deck by a random permutation of itself: the order in which
+// its positions are first drawn from a second generator seeded from the
+// millisecond clock (a fixed clock gives a fixed shuffle). gRandomSeed is untouched.
 void ShuffleDeck(std::vector<int16_t>& deck);
-// Sorts a list of distinct card numbers into ascending order.
+// Sorts a list of distinct card numbers into ascending order (successive minima;
+// an entry that finds nothing above the previous one becomes 99).
 void SortArray(std::vector<int16_t>& list);
