@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "platform/resources.h"
 #include "platform/vberror.h"
+#include "platform/vbtext.h"
 
 namespace {
 
@@ -49,6 +50,11 @@ FMorlek::FMorlek() : FormOf<FMorlek>(QStringLiteral("FMorlek"))
     setBackColor(QColor(0x5a, 0x37, 0x16));
     buildSeatPanels();
     mvDeck.resize(52);
+
+    // The pause after an opponent's card counts 20 ticks of this timer; at 25 ms
+    // a tick the pause is half a second, time enough to follow each card.
+    tmrCount = new Timer(this, 25, true);
+    connect(tmrCount, &Timer::Timer_, this, &FMorlek::tmrCount_Timer);
 }
 
 void FMorlek::buildSeatPanels()
@@ -92,6 +98,19 @@ void FMorlek::buildSeatPanels()
     lblPot = whiteLabel(c, 14);
     PlaceTwips(lblPot, 120, 3120, 1575, 450);
     lblPot->setCaption(QStringLiteral("$0"));
+
+    // The right column's middle band, between the right opponent's panel and the user's.
+    cmdWantMore = new CommandButton(c);
+    PlaceTwips(cmdWantMore, 7920, 2640, 1575, 600);
+    cmdWantMore->setIcon(QPixmap::fromImage(platform::LoadPicture(QStringLiteral("wantmore"))));
+    cmdWantMore->setIconSize(QSize(105, 40));
+    cmdWantMore->setFlat(true);
+    cmdWantMore->setCursor(Qt::PointingHandCursor);
+    cmdWantMore->setFocusPolicy(Qt::NoFocus);
+
+    cmdUser = new CommandButton(c, QStringLiteral("&Pay the Pot"));
+    PlaceTwips(cmdUser, 7920, 3480, 1575, 450);
+    connect(cmdUser, &QPushButton::clicked, this, &FMorlek::cmdUser_Click);
 }
 
 void FMorlek::Form_Load()
@@ -100,6 +119,7 @@ void FMorlek::Form_Load()
     platform::ChDir(platform::AppPath());
     gTitle = QStringLiteral("PLIMZO! MORLEK v3.0");
     setCaption(gTitle + QStringLiteral(" - Level 1 (1st Hand)"));
+    // The music object joins here once music is built.
 
     Err.Clear();
     int32_t width = 0, height = 0;
@@ -113,6 +133,10 @@ void FMorlek::Form_Load()
     for (int i = 0; i < 52; ++i)
         mvDeck[size_t(i)] = int16_t(i);
     ShuffleDeck(mvDeck);
+
+    LoadOptions();
+    if (!CheckDatabaseFile())
+        return;
 
     SeedRandomNumber();
 
@@ -132,4 +156,89 @@ void FMorlek::failLoad()
     Beep();
     MsgBox(Err.Description, vbExclamation, QStringLiteral("Error Loading Program"));
     platform::End();
+}
+
+void FMorlek::LoadOptions()
+{
+    // The options file is not kept yet: every run starts from the defaults.
+    gDBPath = platform::AppPath();
+    gSoundOn = true;
+    gAnimalsOn = false;
+    gAnimDelay = 80000;
+    gLastUserID = 0;
+}
+
+bool FMorlek::CheckDatabaseFile()
+{
+    const QString dbFile = gDBPath + QStringLiteral("\\Plimzo.mdb");
+    if (platform::FileExists(dbFile))
+        return true;
+    const QString defaultFile = platform::AppPath() + QStringLiteral("\\Plimzo.mdb");
+    const QString missing = QStringLiteral("Unable to locate database file...") + vbCrLf + UCase(dbFile) +
+                            QStringLiteral("!") + vbCrLf + vbCrLf;
+    if (UCase(dbFile) == UCase(defaultFile)) {
+        MsgBox(missing + QStringLiteral("Closing Morlek."), vbExclamation, QStringLiteral("Fatal Error"));
+        platform::End();
+        return false;
+    }
+    if (!platform::FileExists(defaultFile)) {
+        MsgBox(missing + QStringLiteral("or application database file...") + vbCrLf + UCase(defaultFile) +
+                   QStringLiteral("."),
+               vbExclamation, QStringLiteral("Database Path"));
+        MsgBox(QStringLiteral("Closing Morlek."), vbExclamation, QStringLiteral("Fatal Error"));
+        platform::End();
+        return false;
+    }
+    MsgBox(missing + QStringLiteral("Switching to database file...") + vbCrLf + UCase(defaultFile) +
+               QStringLiteral("."),
+           vbExclamation, QStringLiteral("Database Path"));
+    gDBPath = platform::AppPath();
+    return true;
+}
+
+void FMorlek::Form_Activate()
+{
+    if (Activated)
+        return;
+    cmdUser->Tag = QString();
+    // The player dialog asks who plays; until it exists, a new player with
+    // the opponents' names it gives a new player.
+    if (gUser.Name.isEmpty()) {
+        gUser.Name = QStringLiteral("You");
+        gUser.Player1 = QStringLiteral("Player 1");
+        gUser.Player2 = QStringLiteral("Player 2");
+        gUser.Player3 = QStringLiteral("Player 3");
+        gUser.SkillLevel = QStringLiteral("Easy");
+    }
+    cmdUser->Tag = QStringLiteral("O");
+    for (int seat = 0; seat < 3; ++seat)
+        lblPlayer[seat]->setCaption(seat == 0 ? gUser.Player1 : seat == 1 ? gUser.Player2 : gUser.Player3);
+    lblPlayer[3]->setCaption(gUser.Name);
+    Activated = true;
+    if (cmdUser->Tag == QLatin1String("X")) {
+        Unload();
+        return;
+    }
+    miHandNo = 0;
+    mbGameOver = false;
+    StartGame(true);
+}
+
+void FMorlek::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode)
+{
+    // A close during the opponents' round waits for the round to end, so the
+    // hand is never left half played.
+    if (mbOpponentsPlaying) {
+        miDeferredUnload = UnloadMode;
+        Cancel = 1;
+        return;
+    }
+    mbClosing = true;
+    mbUserTurn = false;
+    tmrCount->setEnabled(false);
+    cdtTerm();
+}
+
+void FMorlek::Form_Unload(int16_t&)
+{
 }

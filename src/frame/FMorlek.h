@@ -60,10 +60,96 @@ public:
     void ShowMoney(int seat);
     void ShowPot();
 
+    // ---- table layout and drawing (twips of the client area) ----
+    int16_t miHandLeft = 0;
+    int16_t miHandTop = 5100;
+    int16_t miHandSpacing = 360;
+    static int32_t GetCardLeft(int32_t card);
+    static int32_t GetCardTop(int32_t card);
+    void DrawCardsPlayed();
+    void DrawUserHand();
+    // The table wipe: everything drawn since the last wipe goes; the table
+    // picture and the controls stay.
+    void WipeTable();
+    // Direct drawing (straight to the screen) during the opponents' turns.
+    void SetDirectDrawing(bool direct);
+
+    // ---- card slides ----
+    void PlayFromLeft(int32_t card);
+    void PlayFromTop(int32_t card);
+    void PlayFromRight(int32_t card);
+
+    // ---- the computer opponents ----
+    Timer* tmrCount = nullptr;
+    int16_t miDelayTicks = 0;
+    bool mbDelayDone = false;
+    void LeftPlayerTurn();
+    void TopPlayerTurn();
+    void RightPlayerTurn();
+    void tmrCount_Timer();
+    int32_t GetBestEasyCard(const CardList& hand, int16_t nDown, int16_t nUp);
+    int32_t GetBestMediumCard(const CardList& hand, int16_t nDown, int16_t nUp);
+    int32_t GetBestHardCard(const CardList& hand, int16_t nDown, int16_t nUp);
+
+    // ---- a game and a hand ----
+    int16_t miHandNo = 0;
+    bool mbGameOver = false;
+    bool mbUserTurn = false;
+    bool mbUserCanPlay = false;
+    void StartGame(bool bNewGame);
+    void PlayersAnte();
+    void DealCards();
+    void PlayCards();
+
+    // ---- the user's turn ----
+    CommandButton* cmdUser = nullptr;
+    CommandButton* cmdWantMore = nullptr;
+    float miMouseX = 0;
+    float miMouseY = 0;
+    void cmdUser_Click();
+    // The user's next turn: the table redrawn, the legal cards found, the marker on.
+    void BeginUserTurn();
+
+    // ---- the pointer sounds (media/FMorlek_mouse.cpp) ----
+    // The pointer's position at the last move that passed the gate, whole twips.
+    int16_t PrevX = 0;
+    int16_t PrevY = 0;
+    // The help panel; while it is shown, pointer moves play nothing.
+    QWidget* picHelp = nullptr;
+
+    // ---- the end of a hand ----
+    // Settles the hand that seat winner finished; true when the game is over.
+    bool SettleHand(int16_t winner);
+    // Shows the standings between hands and names the next hand in the caption.
+    void NextHand();
+    // The end of a game.
+    void EndOfGame();
+    // The caption for the hand being played.
+    void ShowHandCaption();
+
+    // True once the window is closing: a turn waiting in its pause stops there.
+    bool closing() const { return mbClosing; }
+
 protected:
     void Form_Load() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode) override;
+    void Form_Unload(int16_t& Cancel) override;
+    void Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) override;
+    void Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) override;
+    void Form_Click() override;
 
 private:
     void buildSeatPanels();
     void failLoad();
+    void LoadOptions();
+    // The database file's presence at load; false when the program ends.
+    bool CheckDatabaseFile();
+    // One opponent's turn: seat 0 to 2 with its slide.
+    void OpponentTurn(int seat, void (FMorlek::*slide)(int32_t));
+    bool mbClosing = false;
+    bool Activated = false;
+    // While the opponents play, a close waits until their round is over.
+    bool mbOpponentsPlaying = false;
+    int16_t miDeferredUnload = -1;
 };

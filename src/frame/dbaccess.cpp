@@ -67,6 +67,7 @@ void DatabaseRoutine::keep(int32_t number, const QString& text)
 bool DatabaseRoutine::OpenDatabase()
 {
     Release();
+    ended_ = false;
     db_ = dao::DBEngine().OpenDatabase(DatabaseFile(), false, false,
                                        QStringLiteral(";pwd=") + platform::databasePassword());
     if (!db_) {
@@ -76,6 +77,7 @@ bool DatabaseRoutine::OpenDatabase()
             gDBError = true;
         }
         Release();
+        ended_ = true;
         return false;
     }
     db_->SetErrorTrap([this](int32_t number, const QString& text) { keep(number, text); });
@@ -84,6 +86,8 @@ bool DatabaseRoutine::OpenDatabase()
 
 bool DatabaseRoutine::Execute(const QString& sql, const dao::Params& params)
 {
+    if (ended_)
+        return false;
     if (!db_) {
         keep(dao::errors::ObjectClosed, QStringLiteral("The database is not open."));
         return false;
@@ -94,6 +98,8 @@ bool DatabaseRoutine::Execute(const QString& sql, const dao::Params& params)
 dao::Recordset* DatabaseRoutine::OpenRecordset(const QString& sql, dao::RecordsetTypeEnum type,
                                                const dao::Params& params)
 {
+    if (ended_)
+        return nullptr;
     std::unique_ptr<dao::Recordset> set;
     if (db_)
         set = db_->OpenRecordset(sql, type, params);
@@ -103,6 +109,7 @@ dao::Recordset* DatabaseRoutine::OpenRecordset(const QString& sql, dao::Recordse
         if (reporting_ == Reported)
             MsgBox(text_, vbExclamation, name_);
         Release();
+        ended_ = true;
         return nullptr;
     }
     sets_.push_back(std::move(set));
@@ -111,6 +118,8 @@ dao::Recordset* DatabaseRoutine::OpenRecordset(const QString& sql, dao::Recordse
 
 bool DatabaseRoutine::BeginTrans()
 {
+    if (ended_)
+        return false;
     if (!db_) {
         keep(dao::errors::ObjectClosed, QStringLiteral("The database is not open."));
         return false;

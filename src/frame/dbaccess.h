@@ -54,6 +54,9 @@ public:
     // when the routine is to end (everything is released by then).
     bool OpenDatabase();
 
+    // After a test has ended the routine, the calls below do nothing and fail
+    // quietly (that failure was reported already).
+
     // Runs a statement; a failure is kept for the next test.
     bool Execute(const QString& sql, const dao::Params& params = {});
 
@@ -88,6 +91,7 @@ private:
     QString text_;
     int failures_ = 0;
     int failuresAtBegin_ = -1;
+    bool ended_ = false;
     std::unique_ptr<dao::Database> db_;
     std::vector<std::unique_ptr<dao::Recordset>> sets_;
 };

@@ -84,6 +84,7 @@ public:
     explicit CommandButton(QWidget* parent, const QString& caption = QString());
     QString Caption() const { return text(); }
     void setCaption(const QString& caption) { setText(caption); }
+    QString Tag;
 };
 
 // A timer control: Interval in milliseconds (0 stops it), Enabled.

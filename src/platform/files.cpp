@@ -68,6 +68,25 @@ void splitFolder(const QString& winPath, QString& folder, QString& name)
     name = info.fileName();
 }
 
+// A Windows pattern knows only "*" and "?"; every other character stands for
+// itself. (QDir's name filters would read "[1].txt" as a set and match "1.txt",
+// so Kill of the one would delete the other.)
+QRegularExpression patternExpression(const QString& pattern)
+{
+    QString rx;
+    for (QChar c : pattern) {
+        if (c == QLatin1Char('*'))
+            rx += QStringLiteral(".*");
+        else if (c == QLatin1Char('?'))
+            rx += QLatin1Char('.');
+        else
+            rx += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(rx),
+                              QRegularExpression::CaseInsensitiveOption |
+                                  QRegularExpression::DotMatchesEverythingOption);
+}
+
 QStringList matching(const QString& folder, const QString& pattern, bool folders)
 {
     QDir dir(folder);
@@ -76,8 +95,12 @@ QStringList matching(const QString& folder, const QString& pattern, bool folders
     QDir::Filters filters = (folders ? QDir::Dirs | QDir::Files : QDir::Files) | QDir::Hidden |
                             QDir::System | QDir::NoDotAndDotDot;
     // "*.*" is every name on Windows, with or without a dot.
-    const QString filter = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
-    QStringList names = dir.entryList(QStringList{filter}, filters, QDir::Name | QDir::IgnoreCase);
+    const QRegularExpression rx =
+        patternExpression(pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+    QStringList names;
+    for (const QString& name : dir.entryList(filters, QDir::Name | QDir::IgnoreCase))
+        if (rx.match(name).hasMatch())
+            names << name;
     return names;
 }
 

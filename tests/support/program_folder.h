@@ -8,13 +8,14 @@
 namespace testsupport {
 
 class ProgramFolderTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-
+public:
     // The native path of the temporary program folder, and of a file in it.
     QString folder() const;
     QString path(const QString& name) const;
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
 
 private:
     QTemporaryDir dir_;

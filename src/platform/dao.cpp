@@ -1,0 +1,1022 @@
+#ifndef SQLITE_HAS_CODEC
+#define SQLITE_HAS_CODEC
+#endif
+#include <sqlcipher/sqlite3.h>
+
+#include "platform/dao.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include "platform/files.h"
+#include "platform/vberror.h"
+#include "platform/vbtext.h"
+
+namespace dao {
+
+struct Access {
+    static const auto& v(const Variant& x) { return x.v_; }
+};
+
+namespace {
+
+constexpr int kSaltBytes = 16;  // the file's first bytes: the salt of its key
+constexpr int kKeyBytes = 32;   // AES-256
+
+const QString kSource = QStringLiteral("DAO");
+
+// ---- values -----------------------------------------------------------------
+
+// Dates are stored as local-time text, so they sort by time and read well in
+// the sqlcipher shell; milliseconds only when there are any.
+QString dateText(const QDateTime& value)
+{
+    const QDateTime local = value.toLocalTime();
+    if (local.time().msec() != 0)
+        return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDateTime parseDate(const QString& text)
+{
+    static const char* const formats[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
+                                          "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"};
+    const QString t = text.trimmed();
+    for (const char* f : formats) {
+        const QDateTime d = QDateTime::fromString(t, QString::fromLatin1(f));
+        if (d.isValid())
+            return d;
+    }
+    return QDateTime();
+}
+
+// A text read as a number the way a conversion takes it: the whole text,
+// blanks around it allowed.
+bool textNumber(const QString& text, double& out)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    if (ok && std::isfinite(d))
+        out = d;
+    return ok && std::isfinite(d);
+}
+
+template <class T>
+bool roundInto(double value, T& out, int32_t* error)
+{
+    const double r = RoundHalfEven(value);
+    if (!std::isfinite(r) || r < double(std::numeric_limits<T>::min()) || r > double(std::numeric_limits<T>::max())) {
+        if (error)
+            *error = errors::Overflow;
+        return false;
+    }
+    out = T(r);
+    return true;
+}
+
+QString conversionText(int32_t error)
+{
+    switch (error) {
+    case errors::Overflow: return QStringLiteral("Overflow");
+    case errors::InvalidUseOfNull: return QStringLiteral("Invalid use of Null");
+    default: return QStringLiteral("Type mismatch");
+    }
+}
+
+// ---- the key ----------------------------------------------------------------
+
+struct KdfParams {
+    bool known = false;
+    const EVP_MD* digest = nullptr;
+    int iterations = 0;
+};
+
+QString pragmaText(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    QString result;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return result;
+}
+
+// The key derivation the library itself uses for a password, asked of the
+// library once: PBKDF2-HMAC-SHA1 in the 3.x series, and in 4.x whatever its
+// default settings name. When it cannot tell, the password is handed to the
+// library as it is (correct, only slower).
+const KdfParams& kdfParams()
+{
+    static const KdfParams params = [] {
+        KdfParams p;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return p;
+        }
+        const QString version = pragmaText(db, "PRAGMA cipher_version");
+        const int iterations = pragmaText(db, "PRAGMA cipher_default_kdf_iter").toInt();
+        const int major = version.section(QLatin1Char('.'), 0, 0).toInt();
+        QString algorithm = QStringLiteral("PBKDF2_HMAC_SHA1");
+        if (major >= 4)
+            algorithm = pragmaText(db, "PRAGMA cipher_default_kdf_algorithm").toUpper();
+        sqlite3_close(db);
+        if (algorithm == QLatin1String("PBKDF2_HMAC_SHA1"))
+            p.digest = EVP_sha1();
+        else if (algorithm == QLatin1String("PBKDF2_HMAC_SHA256"))
+            p.digest = EVP_sha256();
+        else if (algorithm == QLatin1String("PBKDF2_HMAC_SHA512"))
+            p.digest = EVP_sha512();
+        p.iterations = iterations;
+        p.known = major >= 3 && iterations > 0 && p.digest != nullptr;
+        return p;
+    }();
+    return params;
+}
+
+struct KeyEntry {
+    QByteArray salt;
+    QByteArray passwordDigest;  // tells a changed password apart without keeping it
+    QByteArray key;
+};
+
+std::map<QString, KeyEntry> gKeys;
+int gDerivations = 0;
+
+void wipe(QByteArray& bytes)
+{
+    if (!bytes.isEmpty())
+        OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+    bytes.clear();
+}
+
+// The raw key of a file: derived at the first open of the file in this run
+// (and again only when its salt or the password changes).
+bool rawKey(const QString& file, const QByteArray& salt, const QString& password, QByteArray& key)
+{
+    const KdfParams& p = kdfParams();
+    QByteArray pass = password.toUtf8();
+    const QByteArray digest = QCryptographicHash::hash(pass, QCryptographicHash::Sha256);
+    auto it = gKeys.find(file);
+    if (it != gKeys.end() && it->second.salt == salt && it->second.passwordDigest == digest) {
+        key = it->second.key;
+        wipe(pass);
+        return true;
+    }
+    QByteArray derived(kKeyBytes, '\0');
+    const int ok = PKCS5_PBKDF2_HMAC(pass.constData(), int(pass.size()),
+                                     reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                                     p.iterations, p.digest, kKeyBytes,
+                                     reinterpret_cast<unsigned char*>(derived.data()));
+    wipe(pass);
+    if (ok != 1)
+        return false;
+    ++gDerivations;
+    if (it != gKeys.end())
+        wipe(it->second.key);
+    gKeys[file] = KeyEntry{salt, digest, derived};
+    key = derived;
+    return true;
+}
+
+// The password of a connect string ";pwd=..." (it runs to the next ";").
+QString passwordOf(const QString& connect)
+{
+    const QStringList parts = connect.split(QLatin1Char(';'));
+    for (const QString& part : parts) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0 && part.left(eq).trimmed().compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0)
+            return part.mid(eq + 1);
+    }
+    return QString();
+}
+
+}  // namespace
+
+// ---- Variant ------------------------------------------------------------------
+
+bool Variant::toText(QString& out, int32_t* error) const
+{
+    switch (type()) {
+    case Null:
+        if (error)
+            *error = errors::InvalidUseOfNull;
+        return false;
+    case Text: out = std::get<QString>(v_); return true;
+    case Integer: out = QString::number(std::get<int16_t>(v_)); return true;
+    case Long: out = QString::number(std::get<int32_t>(v_)); return true;
+    case Double: out = QString::number(std::get<double>(v_), 'g', 15); return true;
+    case Date: out = dateText(std::get<QDateTime>(v_)); return true;
+    }
+    return false;
+}
+
+bool Variant::toInteger(int16_t& out, int32_t* error) const
+{
+    double d = 0;
+    switch (type()) {
+    case Null:
+        if (error)
+            *error = errors::InvalidUseOfNull;
+        return false;
+    case Integer: out = std::get<int16_t>(v_); return true;
+    case Long: d = std::get<int32_t>(v_); break;
+    case Double: d = std::get<double>(v_); break;
+    case Text:
+        if (!textNumber(std::get<QString>(v_), d)) {
+            if (error)
+                *error = errors::TypeMismatch;
+            return false;
+        }
+        break;
+    case Date:
+        if (error)
+            *error = errors::TypeMismatch;
+        return false;
+    }
+    return roundInto(d, out, error);
+}
+
+bool Variant::toLong(int32_t& out, int32_t* error) const
+{
+    double d = 0;
+    switch (type()) {
+    case Null:
+        if (error)
+            *error = errors::InvalidUseOfNull;
+        return false;
+    case Integer: out = std::get<int16_t>(v_); return true;
+    case Long: out = std::get<int32_t>(v_); return true;
+    case Double: d = std::get<double>(v_); break;
+    case Text:
+        if (!textNumber(std::get<QString>(v_), d)) {
+            if (error)
+                *error = errors::TypeMismatch;
+            return false;
+        }
+        break;
+    case Date:
+        if (error)
+            *error = errors::TypeMismatch;
+        return false;
+    }
+    return roundInto(d, out, error);
+}
+
+bool Variant::toDate(QDateTime& out, int32_t* error) const
+{
+    switch (type()) {
+    case Null:
+        if (error)
+            *error = errors::InvalidUseOfNull;
+        return false;
+    case Date: out = std::get<QDateTime>(v_); return true;
+    case Text: {
+        const QDateTime d = parseDate(std::get<QString>(v_));
+        if (d.isValid()) {
+            out = d;
+            return true;
+        }
+        break;
+    }
+    default: break;
+    }
+    if (error)
+        *error = errors::TypeMismatch;
+    return false;
+}
+
+QString Variant::debugText() const
+{
+    QString text;
+    if (!toText(text))
+        return QStringLiteral("Null");
+    return text;
+}
+
+// ---- the connection -----------------------------------------------------------
+
+struct Connection {
+    sqlite3* db = nullptr;
+    QString name;  // the path as the caller gave it
+    bool readOnly = false;
+    ErrorTrap trap;
+    int32_t changes = 0;
+
+    ~Connection()
+    {
+        // An uncommitted transaction is rolled back by the close.
+        if (db)
+            sqlite3_close_v2(db);
+    }
+
+    bool fail(int32_t number, const QString& text)
+    {
+        Err.Raise(number, text, kSource);
+        if (trap)
+            trap(number, text);
+        return false;
+    }
+
+    // The engine's failure rc turned into ours.
+    bool failSqlite(int rc)
+    {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return fail(errors::Locked,
+                        QStringLiteral("The database file %1 is locked by another program, so the change could "
+                                       "not be made. Close that program and try again.")
+                            .arg(name));
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return fail(errors::Damaged, QStringLiteral("The database file %1 is damaged.").arg(name));
+        case SQLITE_READONLY:
+            return fail(errors::ReadOnly,
+                        QStringLiteral("The database file %1 is read-only, so nothing can be saved in it.").arg(name));
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return fail(errors::CannotOpen,
+                        QStringLiteral("A file the database %1 needs cannot be opened: access is denied.").arg(name));
+        case SQLITE_FULL:
+            return fail(errors::DiskFull, QStringLiteral("The disk holding the database file %1 is full.").arg(name));
+        case SQLITE_IOERR:
+            return fail(errors::IoError, QStringLiteral("The database file %1 could not be read or written.").arg(name));
+        case SQLITE_NOMEM: return fail(errors::OutOfMemory, QStringLiteral("The database engine ran out of memory."));
+        default: return fail(errors::StatementFailed, QStringLiteral("The database refused a statement: %1").arg(message));
+        }
+    }
+
+    // Prepares exactly one statement and binds its values.
+    sqlite3_stmt* prepare(const QString& sql, const Params& params)
+    {
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, &tail);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            failSqlite(rc);
+            return nullptr;
+        }
+        if (!st) {
+            fail(errors::StatementFailed, QStringLiteral("The database refused a statement: it is empty."));
+            return nullptr;
+        }
+        if (tail && QByteArray(tail).trimmed().size() > 0) {
+            sqlite3_finalize(st);
+            fail(errors::StatementFailed,
+                 QStringLiteral("The database refused a statement: it holds more than one statement."));
+            return nullptr;
+        }
+        const int expected = sqlite3_bind_parameter_count(st);
+        if (expected != int(params.size())) {
+            sqlite3_finalize(st);
+            fail(errors::StatementFailed, QStringLiteral("The database refused a statement: it takes %1 values, %2 "
+                                                         "were given.")
+                                              .arg(expected)
+                                              .arg(params.size()));
+            return nullptr;
+        }
+        for (int i = 0; i < expected; ++i) {
+            if (!bind(st, i + 1, params[size_t(i)])) {
+                sqlite3_finalize(st);
+                return nullptr;
+            }
+        }
+        return st;
+    }
+
+    bool bind(sqlite3_stmt* st, int index, const Variant& value)
+    {
+        int rc = SQLITE_OK;
+        const auto& v = Access::v(value);
+        switch (value.type()) {
+        case Variant::Null: rc = sqlite3_bind_null(st, index); break;
+        case Variant::Text: {
+            const QByteArray utf8 = std::get<QString>(v).toUtf8();
+            rc = sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case Variant::Integer: rc = sqlite3_bind_int(st, index, std::get<int16_t>(v)); break;
+        case Variant::Long: rc = sqlite3_bind_int(st, index, std::get<int32_t>(v)); break;
+        case Variant::Double: rc = sqlite3_bind_double(st, index, std::get<double>(v)); break;
+        case Variant::Date: {
+            const QDateTime& d = std::get<QDateTime>(v);
+            if (!d.isValid()) {
+                rc = sqlite3_bind_null(st, index);
+                break;
+            }
+            const QByteArray utf8 = dateText(d).toUtf8();
+            rc = sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            return failSqlite(rc);
+        return true;
+    }
+
+    // Runs a statement to its end, ignoring any rows.
+    bool run(const QString& sql, const Params& params = {})
+    {
+        sqlite3_stmt* st = prepare(sql, params);
+        if (!st)
+            return false;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            return failSqlite(rc);
+        changes = sqlite3_changes(db);
+        return true;
+    }
+};
+
+namespace {
+
+// A column's value, typed by the column's declared type: SMALLINT is 16-bit,
+// other integers 32-bit, DATE/TIME columns hold dates.
+Variant columnValue(sqlite3_stmt* st, int i, const QString& declared)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL: return Variant();
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 n = sqlite3_column_int64(st, i);
+        if (declared.startsWith(QLatin1String("SMALLINT")) && n >= INT16_MIN && n <= INT16_MAX)
+            return Variant(int16_t(n));
+        if (n >= INT32_MIN && n <= INT32_MAX)
+            return Variant(int32_t(n));
+        return Variant(double(n));
+    }
+    case SQLITE_FLOAT: return Variant(sqlite3_column_double(st, i));
+    default: {
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                               sqlite3_column_bytes(st, i));
+        if (declared.contains(QLatin1String("DATE")) || declared.contains(QLatin1String("TIME"))) {
+            const QDateTime d = parseDate(text);
+            if (d.isValid())
+                return Variant(d);
+        }
+        return Variant(text);
+    }
+    }
+}
+
+QString quoteName(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// Queries whose rows do not stand one to one for rows of a table.
+bool groupsRows(const QString& sql)
+{
+    static const QRegularExpression words(QStringLiteral("\\b(DISTINCT|GROUP|UNION|INTERSECT|EXCEPT)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return words.match(sql).hasMatch();
+}
+
+}  // namespace
+
+// ---- Recordset ------------------------------------------------------------------
+
+struct Recordset::Impl {
+    std::shared_ptr<Connection> conn;
+    bool closed = false;
+    bool updatable = false;
+    QString table;
+    QStringList names;     // as the query names them
+    QStringList origins;   // the table's column names
+    QStringList declared;  // declared types, upper-case
+    std::vector<std::vector<Variant>> rows;
+    std::vector<sqlite3_int64> rowids;
+    size_t pos = 0;
+    enum Mode { Idle, Adding, Editing } mode = Idle;
+    std::map<int, Variant> buffer;
+
+    bool fail(int32_t number, const QString& text) { return conn->fail(number, text); }
+
+    bool usable()
+    {
+        if (closed)
+            return fail(errors::ObjectClosed, QStringLiteral("The record set is closed."));
+        return true;
+    }
+
+    int column(const QString& name) const
+    {
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+
+    bool noColumn(const QString& name)
+    {
+        return fail(errors::FieldNotFound, QStringLiteral("The record set has no column named \"%1\".").arg(name));
+    }
+
+    bool notUpdatable() { return fail(errors::NotUpdatable, QStringLiteral("This record set cannot be changed.")); }
+
+    // Reads a written row back, so its values carry the column types.
+    void reread(size_t index)
+    {
+        QStringList cols;
+        for (const QString& o : origins)
+            cols << quoteName(o);
+        // The rowid is the engine's own number, so it may stand in the text.
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = %3")
+                                .arg(cols.join(QStringLiteral(", ")), quoteName(table))
+                                .arg(qint64(rowids[index]));
+        sqlite3_stmt* st = conn->prepare(sql, {});
+        if (!st)
+            return;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            for (int i = 0; i < names.size(); ++i)
+                rows[index][size_t(i)] = columnValue(st, i, declared[i]);
+        sqlite3_finalize(st);
+    }
+};
+
+Recordset::Recordset(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+Recordset::~Recordset() = default;
+
+bool Recordset::AtBOF() const
+{
+    if (!d->usable())
+        return true;
+    return d->rows.empty();
+}
+
+bool Recordset::AtEOF() const
+{
+    if (!d->usable())
+        return true;
+    return d->pos >= d->rows.size();
+}
+
+bool Recordset::Updatable() const { return !d->closed && d->updatable; }
+
+QStringList Recordset::FieldNames() const { return d->names; }
+
+bool Recordset::AddNew()
+{
+    if (!d->usable())
+        return false;
+    if (!d->updatable)
+        return d->notUpdatable();
+    d->mode = Impl::Adding;
+    d->buffer.clear();
+    return true;
+}
+
+bool Recordset::Edit()
+{
+    if (!d->usable())
+        return false;
+    if (!d->updatable)
+        return d->notUpdatable();
+    if (d->pos >= d->rows.size())
+        return d->fail(errors::NoCurrentRecord, QStringLiteral("No current record."));
+    d->mode = Impl::Editing;
+    d->buffer.clear();
+    return true;
+}
+
+bool Recordset::Update()
+{
+    if (!d->usable())
+        return false;
+    if (!d->updatable)
+        return d->notUpdatable();
+    if (d->mode == Impl::Idle)
+        return d->fail(errors::UpdateWithoutEdit, QStringLiteral("Update without AddNew or Edit."));
+    Params values;
+    QStringList cols;
+    for (const auto& [index, value] : d->buffer) {
+        cols << quoteName(d->origins[index]);
+        values.push_back(value);
+    }
+    if (d->mode == Impl::Adding) {
+        QString sql;
+        if (cols.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(d->table));
+        } else {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i)
+                marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quoteName(d->table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        }
+        if (!d->conn->run(sql, values))
+            return false;
+    } else if (!cols.isEmpty()) {
+        QStringList sets;
+        for (const QString& c : cols)
+            sets << c + QStringLiteral(" = ?");
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = %3")
+                                .arg(quoteName(d->table), sets.join(QStringLiteral(", ")))
+                                .arg(qint64(d->rowids[d->pos]));
+        if (!d->conn->run(sql, values))
+            return false;
+        d->reread(d->pos);
+    }
+    d->mode = Impl::Idle;
+    d->buffer.clear();
+    return true;
+}
+
+void Recordset::CancelUpdate()
+{
+    d->mode = Impl::Idle;
+    d->buffer.clear();
+}
+
+bool Recordset::MoveNext()
+{
+    if (!d->usable())
+        return false;
+    if (d->pos >= d->rows.size())
+        return d->fail(errors::NoCurrentRecord, QStringLiteral("No current record."));
+    ++d->pos;
+    CancelUpdate();
+    return true;
+}
+
+void Recordset::Close()
+{
+    d->closed = true;
+    d->rows.clear();
+    d->rowids.clear();
+    d->buffer.clear();
+    d->mode = Impl::Idle;
+}
+
+// ---- Field -------------------------------------------------------------------------
+
+bool Field::fetch(Variant& out) const
+{
+    Recordset::Impl& s = *set_->d;
+    if (!s.usable())
+        return false;
+    const int col = s.column(name_);
+    if (col < 0)
+        return s.noColumn(name_);
+    if (s.mode != Recordset::Impl::Idle) {
+        auto it = s.buffer.find(col);
+        if (it != s.buffer.end()) {
+            out = it->second;
+            return true;
+        }
+        if (s.mode == Recordset::Impl::Adding) {
+            out = Variant();
+            return true;
+        }
+    }
+    if (s.pos >= s.rows.size())
+        return s.fail(errors::NoCurrentRecord, QStringLiteral("No current record."));
+    out = s.rows[s.pos][size_t(col)];
+    return true;
+}
+
+Variant Field::Value() const
+{
+    Variant v;
+    fetch(v);
+    return v;
+}
+
+bool Field::setValue(const Variant& value)
+{
+    Recordset::Impl& s = *set_->d;
+    if (!s.usable())
+        return false;
+    const int col = s.column(name_);
+    if (col < 0)
+        return s.noColumn(name_);
+    if (!s.updatable)
+        return s.notUpdatable();
+    if (s.mode == Recordset::Impl::Idle)
+        return s.fail(errors::UpdateWithoutEdit, QStringLiteral("A field can only be changed after AddNew or Edit."));
+    s.buffer[col] = value;
+    return true;
+}
+
+template <class T, class Conv>
+T Field::convert(Conv conv) const
+{
+    Variant v;
+    if (!fetch(v))
+        return T{};
+    T out{};
+    int32_t error = 0;
+    if (!conv(v, out, &error)) {
+        set_->d->fail(error, conversionText(error));
+        return T{};
+    }
+    return out;
+}
+
+QString Field::AsText() const
+{
+    return convert<QString>([](const Variant& x, QString& o, int32_t* e) { return x.toText(o, e); });
+}
+
+int16_t Field::AsInteger() const
+{
+    return convert<int16_t>([](const Variant& x, int16_t& o, int32_t* e) { return x.toInteger(o, e); });
+}
+
+int32_t Field::AsLong() const
+{
+    return convert<int32_t>([](const Variant& x, int32_t& o, int32_t* e) { return x.toLong(o, e); });
+}
+
+QDateTime Field::AsDate() const
+{
+    return convert<QDateTime>([](const Variant& x, QDateTime& o, int32_t* e) { return x.toDate(o, e); });
+}
+
+// ---- Database ------------------------------------------------------------------------
+
+Database::Database(std::shared_ptr<Connection> connection) : c(std::move(connection)) {}
+Database::~Database() = default;
+
+bool Database::Execute(const QString& sql, const Params& params)
+{
+    c->changes = 0;
+    return c->run(sql, params);
+}
+
+int32_t Database::RecordsAffected() const { return c->changes; }
+
+std::unique_ptr<Recordset> Database::OpenRecordset(const QString& sql, RecordsetTypeEnum type, const Params& params)
+{
+    sqlite3_stmt* st = c->prepare(sql, params);
+    if (!st)
+        return nullptr;
+    const int count = sqlite3_column_count(st);
+    if (count == 0) {
+        sqlite3_finalize(st);
+        c->fail(errors::StatementFailed, QStringLiteral("The database refused a statement: it returns no rows."));
+        return nullptr;
+    }
+    auto impl = std::make_unique<Recordset::Impl>();
+    impl->conn = c;
+    QString table;
+    bool oneTable = true;
+    for (int i = 0; i < count; ++i) {
+        impl->names << QString::fromUtf8(sqlite3_column_name(st, i));
+        impl->declared << QString::fromUtf8(sqlite3_column_decltype(st, i)).toUpper();
+        const char* t = sqlite3_column_table_name(st, i);
+        const char* o = sqlite3_column_origin_name(st, i);
+        const char* dbName = sqlite3_column_database_name(st, i);
+        impl->origins << QString::fromUtf8(o);
+        if (!t || !o || !dbName || qstrcmp(dbName, "main") != 0 ||
+            (i > 0 && table != QString::fromUtf8(t)))
+            oneTable = false;
+        else
+            table = QString::fromUtf8(t);
+    }
+
+    // A dynaset needs to find its rows again: read their rowids with them.
+    bool withRowid = false;
+    if (type != dbOpenSnapshot && oneTable && !c->readOnly && !groupsRows(sql)) {
+        static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = select.match(sql);
+        if (m.hasMatch()) {
+            const QString keyed = QStringLiteral("SELECT rowid, ") + sql.mid(m.capturedEnd());
+            const QByteArray text = keyed.toUtf8();
+            sqlite3_stmt* ks = nullptr;
+            if (sqlite3_prepare_v2(c->db, text.constData(), int(text.size()), &ks, nullptr) == SQLITE_OK && ks &&
+                sqlite3_column_count(ks) == count + 1) {
+                const char* t = sqlite3_column_table_name(ks, 0);
+                bool same = t && table == QString::fromUtf8(t);
+                for (int i = 0; same && i < count; ++i)
+                    same = impl->names[i] == QString::fromUtf8(sqlite3_column_name(ks, i + 1));
+                for (int i = 0; same && i < int(params.size()); ++i)
+                    same = c->bind(ks, i + 1, params[size_t(i)]);
+                if (same) {
+                    sqlite3_finalize(st);
+                    st = ks;
+                    ks = nullptr;
+                    withRowid = true;
+                }
+            }
+            sqlite3_finalize(ks);
+        }
+    }
+    impl->updatable = withRowid;
+    impl->table = table;
+
+    const int first = withRowid ? 1 : 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::vector<Variant> row;
+        row.reserve(size_t(count));
+        for (int i = 0; i < count; ++i)
+            row.push_back(columnValue(st, i + first, impl->declared[i]));
+        impl->rows.push_back(std::move(row));
+        if (withRowid)
+            impl->rowids.push_back(sqlite3_column_int64(st, 0));
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        c->failSqlite(rc);
+        return nullptr;
+    }
+    return std::unique_ptr<Recordset>(new Recordset(std::move(impl)));
+}
+
+bool Database::BeginTrans() { return c->run(c->readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")); }
+
+bool Database::CommitTrans()
+{
+    if (!InTransaction())
+        return c->fail(errors::NoTransaction, QStringLiteral("There is no transaction to commit."));
+    if (c->run(QStringLiteral("COMMIT")))
+        return true;
+    // Never leave the file locked behind a commit that could not finish.
+    const ErrObject kept = Err;
+    if (InTransaction())
+        sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    Err = kept;
+    return false;
+}
+
+bool Database::Rollback()
+{
+    if (!InTransaction())
+        return c->fail(errors::NoTransaction, QStringLiteral("There is no transaction to roll back."));
+    return c->run(QStringLiteral("ROLLBACK"));
+}
+
+bool Database::InTransaction() const { return sqlite3_get_autocommit(c->db) == 0; }
+
+void Database::SetErrorTrap(ErrorTrap trap) { c->trap = std::move(trap); }
+
+QString Database::Name() const { return c->name; }
+
+bool Database::Updatable() const { return !c->readOnly; }
+
+// ---- Engine ------------------------------------------------------------------------------
+
+Engine& DBEngine()
+{
+    static Engine engine;
+    return engine;
+}
+
+std::unique_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool readOnly, const QString& connect)
+{
+    return DBEngine().OpenDatabase(path, exclusive, readOnly, connect);
+}
+
+int Engine::DerivedKeyCount() const { return gDerivations; }
+
+void Engine::ForgetDerivedKeys()
+{
+    for (auto& [file, entry] : gKeys)
+        wipe(entry.key);
+    gKeys.clear();
+}
+
+std::unique_ptr<Database> Engine::OpenDatabase(const QString& path, bool exclusive, bool readOnly,
+                                               const QString& connect)
+{
+    auto fail = [&](int32_t number, const QString& text) {
+        Err.Raise(number, text, kSource);
+        return nullptr;
+    };
+    const QString native = path.trimmed().isEmpty() ? QString() : platform::nativePath(path);
+    const QFileInfo info(native);
+    if (native.isEmpty() || !info.exists())
+        return fail(errors::FileNotFound, QStringLiteral("Could not find the database file %1.").arg(path));
+    if (info.isDir())
+        return fail(errors::CannotOpen, QStringLiteral("%1 is a folder, not a database file.").arg(path));
+
+    const QString notOurs =
+        QStringLiteral("The database file %1 cannot be read: it is not this game's database, it was written "
+                       "with another password, or its beginning is damaged.")
+            .arg(path);
+    const QString password = passwordOf(connect);
+    QByteArray salt;
+    {
+        QFile file(native);
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(errors::CannotOpen,
+                        QStringLiteral("The database file %1 cannot be opened: access is denied.").arg(path));
+        // An empty file would pass for an empty database; the game's file never is.
+        if (file.size() < kSaltBytes)
+            return fail(errors::NotThisDatabase, notOurs);
+        salt = file.read(kSaltBytes);
+        if (salt.size() != kSaltBytes)
+            return fail(errors::IoError, QStringLiteral("The database file %1 could not be read.").arg(path));
+    }
+
+    auto conn = std::make_shared<Connection>();
+    conn->name = path;
+    conn->readOnly = readOnly;
+    const QByteArray nativeUtf8 = native.toUtf8();
+    // Never SQLITE_OPEN_CREATE: a missing file must fail, not appear empty.
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    int rc = sqlite3_open_v2(nativeUtf8.constData(), &conn->db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(errors::CannotOpen,
+                    QStringLiteral("The database file %1 cannot be opened: access is denied.").arg(path));
+
+    if (!password.isEmpty()) {
+        if (kdfParams().known) {
+            const QString canonical = info.canonicalFilePath();
+            QByteArray key;
+            if (!rawKey(canonical, salt, password, key))
+                return fail(errors::OutOfMemory, QStringLiteral("The database key could not be made."));
+            QByteArray hex = "x'" + key.toHex() + "'";
+            rc = sqlite3_key(conn->db, hex.constData(), int(hex.size()));
+            wipe(hex);
+            wipe(key);
+        } else {
+            QByteArray pass = password.toUtf8();
+            rc = sqlite3_key(conn->db, pass.constData(), int(pass.size()));
+            wipe(pass);
+        }
+        if (rc != SQLITE_OK)
+            return fail(errors::OutOfMemory, QStringLiteral("The database key could not be set."));
+    }
+    sqlite3_busy_timeout(conn->db, kLockWaitMs);
+    if (exclusive)
+        sqlite3_exec(conn->db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+
+    // The first read proves the key and the file: every page is decrypted and
+    // checked, so a damaged or tampered file fails here, not halfway through a
+    // routine's writes.
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(conn->db, "PRAGMA quick_check(1)", -1, &st, nullptr);
+    QString verdict;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    switch (rc & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE: break;
+    case SQLITE_NOTADB: return fail(errors::NotThisDatabase, notOurs);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return fail(errors::Locked, QStringLiteral("The database file %1 is in use: another program holds it "
+                                                   "locked. Close that program and try again.")
+                                        .arg(path));
+    case SQLITE_CORRUPT: return fail(errors::Damaged, QStringLiteral("The database file %1 is damaged.").arg(path));
+    case SQLITE_NOMEM: return fail(errors::OutOfMemory, QStringLiteral("The database engine ran out of memory."));
+    case SQLITE_IOERR:
+        return fail(errors::IoError, QStringLiteral("The database file %1 could not be read.").arg(path));
+    default:
+        return fail(errors::CannotOpen,
+                    QStringLiteral("The database file %1 cannot be opened: access is denied.").arg(path));
+    }
+    if (verdict.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
+        return fail(errors::Damaged, QStringLiteral("The database file %1 is damaged.").arg(path));
+
+    if (!readOnly) {
+        // The engine would quietly open a read-only file for reading only, and
+        // every save would then fail; a read-only folder leaves no room for the
+        // journal that each change writes first.
+        if (sqlite3_db_readonly(conn->db, "main") == 1)
+            return fail(errors::ReadOnly, QStringLiteral("The database file %1 is read-only, so the game cannot "
+                                                         "save anything in it.")
+                                              .arg(path));
+        if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
+            return fail(errors::ReadOnly, QStringLiteral("The folder of the database file %1 is read-only, so the "
+                                                         "game cannot save anything in it.")
+                                              .arg(path));
+    }
+    if (exclusive) {
+        // Take the write lock now; in exclusive locking mode it is kept until release.
+        // (A read-only one keeps the shared lock its first read took.)
+        rc = readOnly ? SQLITE_OK : sqlite3_exec(conn->db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return fail(errors::Locked, QStringLiteral("The database file %1 is in use: another program holds it "
+                                                       "open. Close that program and try again.")
+                                            .arg(path));
+    }
+    return std::unique_ptr<Database>(new Database(std::move(conn)));
+}
+
+}  // namespace dao

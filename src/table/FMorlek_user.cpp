@@ -1,0 +1,158 @@
+// The user's turn: a card clicked in the fanned hand, or the Pay-the-Pot button.
+#include "frame/FMorlek.h"
+#include "frame/modGlobal.h"
+#include "media/modSoundLib.h"
+#include "table/FMessage.h"
+
+namespace {
+constexpr int32_t kCardWidth = 1070;
+constexpr int32_t kCardHeight = 1430;
+}  // namespace
+
+void FMorlek::Form_MouseDown(int16_t, int16_t, float X, float Y)
+{
+    miMouseX = X;
+    miMouseY = Y;
+}
+
+static void showHint(const QString& key, const QString& sound)
+{
+    gMessageKey = key;
+    PlaySoundEffect(sound);
+    FMessage::Default().Show(vbModal);
+}
+
+void FMorlek::Form_Click()
+{
+    if (!mbUserTurn)
+        return;
+    const int32_t n = int32_t(mvHand3.size());
+    if (n == 0)
+        return;
+    const double right = miHandLeft + double(n - 1) * miHandSpacing + kCardWidth;
+    if (miMouseX < miHandLeft || miMouseX > right || miMouseY < miHandTop || miMouseY > miHandTop + kCardHeight)
+        return;
+    if (!mbUserCanPlay) {
+        showHint(QStringLiteral("NOCARD"), QStringLiteral("WRONGCRD"));
+        return;
+    }
+
+    // Each card is taken by the strip that shows of it, the last by its whole width.
+    int32_t index = 0;
+    if (n > 1) {
+        if (miMouseX > miHandLeft + double(n - 1) * miHandSpacing) {
+            index = n - 1;
+        } else {
+            for (int32_t k = 1; k < n; ++k)
+                if (miHandLeft + double(k) * miHandSpacing <= miMouseX)
+                    index = k;
+        }
+    }
+    const int16_t card = mvHand3[size_t(index)];
+
+    bool legal;
+    if (!mbHandStarted) {
+        legal = card == kSevenOfHearts;
+        if (legal)
+            mbHandStarted = true;
+    } else {
+        legal = std::find(mvPlayableCards.begin(), mvPlayableCards.end(), card) != mvPlayableCards.end();
+    }
+    if (!legal) {
+        showHint(QStringLiteral("WRONGCRD"), QStringLiteral("WRONGCRD"));
+        return;
+    }
+
+    PlaySoundEffect(QStringLiteral("PLAYCARD"));
+    ShowCardPlayed(3, card);
+    AddToCardsPlayed(card);
+    RemoveCardFromHand(mvHand3, int16_t(index));
+    SortCardsPlayed();
+    WipeTable();
+    DrawCardsPlayed();
+
+    if (mbHandOver) {
+        mbUserTurn = false;
+        const bool over = SettleHand(3);
+        if (over) {
+            EndOfGame();
+        } else {
+            NextHand();
+            StartGame(false);
+        }
+        return;
+    }
+
+    mbUserTurn = false;
+    DrawUserHand();
+    shpPlayer[3]->setFillColor(VbColor(kNotOnTurn));
+    shpPlayer[3]->repaint();
+    PlayCards();
+    if (mbClosing || !Loaded())
+        return;
+    if (mbHandOver) {
+        if (mbGameOver) {
+            mbGameOver = false;
+            EndOfGame();
+        } else {
+            StartGame(false);
+        }
+        return;
+    }
+    BeginUserTurn();
+}
+
+void FMorlek::cmdUser_Click()
+{
+    if (!mbUserTurn)
+        return;
+    if (mbUserCanPlay) {
+        QString key;
+        if (!mbHandStarted) {
+            key = QStringLiteral("MUSTPLAY");
+        } else if (mvPlayableCards.size() == 1) {
+            gMessageCardName = GetCardName(mvPlayableCards[0]);
+            key = QStringLiteral("CANPLAY1");
+        } else {
+            key = QStringLiteral("CANPLAY2");
+        }
+        showHint(key, QStringLiteral("MUSTPLAY"));
+        return;
+    }
+
+    PlaySoundEffect(QStringLiteral("PAYPOT"));
+    miMoney3 = int16_t(miMoney3 - 5);
+    miPot = int16_t(miPot + 5);
+    mbUserTurn = false;
+    ShowMoney(3);
+    ShowPot();
+    lblCardNo[3]->setCaption(QString());
+    imgSuit[3]->setPicture(QImage());
+    imgSad[3]->show();
+    lblCardNo[3]->hide();
+    shpPlayer[3]->setFillColor(VbColor(kNotOnTurn));
+    shpPlayer[3]->repaint();
+    PlayCards();
+    if (mbClosing || !Loaded())
+        return;
+    if (mbHandOver) {
+        if (mbGameOver)
+            EndOfGame();
+        else
+            StartGame(false);
+        return;
+    }
+    BeginUserTurn();
+}
+
+void FMorlek::BeginUserTurn()
+{
+    SortCardsPlayed();
+    WipeTable();
+    DrawCardsPlayed();
+    DrawUserHand();
+    mbUserCanPlay = CanUserPlay();
+    mbUserTurn = true;
+    shpPlayer[3]->setFillColor(VbColor(kOnTurn));
+    shpPlayer[3]->repaint();
+}

@@ -1,0 +1,344 @@
+// The wave-sound calls: no sound card, undecodable images, what the device
+// actually mixes (through an output no sound card drives, so no test waits for
+// real audio), synchronous, looping and purged sounds, and the test seam.
+#include <QByteArray>
+#include <QFile>
+#include <atomic>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+#include "platform/audio_device.h"
+#include "platform/files.h"
+#include "platform/sound.h"
+#include "support/program_folder.h"
+
+namespace audio = platform::audio;
+
+namespace {
+
+// A 16-bit PCM WAVE image.
+QByteArray waveImage(const std::vector<int16_t>& samples, int rate = 22050, int channels = 1)
+{
+    QByteArray b;
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF)); };
+    auto u16 = [&](uint16_t v) { b.append(char(v & 0xFF)); b.append(char(v >> 8)); };
+    const uint32_t dataBytes = uint32_t(samples.size() * 2);
+    b.append("RIFF");
+    u32(36 + dataBytes);
+    b.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(uint16_t(channels));
+    u32(uint32_t(rate));
+    u32(uint32_t(rate * channels * 2));
+    u16(uint16_t(channels * 2));
+    u16(16);
+    b.append("data");
+    u32(dataBytes);
+    for (int16_t s : samples)
+        u16(uint16_t(s));
+    return b;
+}
+
+// A recognisable ramp: sample i is base + 10 * i.
+std::vector<int16_t> ramp(int count, int base)
+{
+    std::vector<int16_t> v(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        v[size_t(i)] = int16_t(base + 10 * i);
+    return v;
+}
+
+constexpr int kRate = 22050;  // the same rate as the images: only mono becomes stereo
+constexpr int kBuffer = 64;
+
+std::vector<int16_t> render(int frames)
+{
+    std::vector<int16_t> out(size_t(frames) * 2, 12345);
+    audio::renderOffline(out.data(), frames);
+    return out;
+}
+
+bool silent(const std::vector<int16_t>& v)
+{
+    for (int16_t s : v)
+        if (s != 0)
+            return false;
+    return true;
+}
+
+// The left channel of rendered frames equals the mono source (within a step of
+// the converter's rounding), and both channels agree.
+void expectFrames(const std::vector<int16_t>& out, size_t firstFrame, const std::vector<int16_t>& mono,
+                  size_t monoFirst, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const int want = mono[monoFirst + i];
+        ASSERT_NEAR(out[(firstFrame + i) * 2], want, 1) << "frame " << firstFrame + i;
+        ASSERT_EQ(out[(firstFrame + i) * 2], out[(firstFrame + i) * 2 + 1]) << "frame " << firstFrame + i;
+    }
+}
+
+class OfflineSound : public testsupport::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        platform::setSoundSeam(nullptr);
+        audio::openOfflineDevice(kRate, kBuffer);
+    }
+    void TearDown() override
+    {
+        audio::setMusicRenderer(nullptr);
+        audio::closeDevice();
+        ProgramFolderTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST(SoundNoCard, EveryCallPlaysNothingAndFails)
+{
+    qputenv("SDL_AUDIODRIVER", "none");
+    platform::setSoundSeam(nullptr);
+    audio::closeDevice();
+    const QByteArray image = waveImage(ramp(2000, 100));
+
+    EXPECT_FALSE(sndPlaySoundA(image, SND_MEMORY | SND_SYNC));
+    EXPECT_FALSE(sndPlaySoundA(image, SND_MEMORY | SND_ASYNC));
+    EXPECT_FALSE(PlaySoundA(image, nullptr, SND_MEMORY | SND_ASYNC | SND_LOOP));
+    EXPECT_FALSE(PlaySoundA(QStringLiteral("C:\\PCluck.wav"), nullptr, SND_ASYNC));
+    EXPECT_FALSE(PlaySoundA(static_cast<const char*>(nullptr), nullptr, SND_PURGE));
+    EXPECT_FALSE(audio::isOpen());
+    EXPECT_FALSE(audio::openError().isEmpty());
+    // The music finds the same closed device.
+    EXPECT_FALSE(audio::openDevice());
+    EXPECT_EQ(audio::startWave(std::make_shared<std::vector<int16_t>>(100, 1), false, "x"), 0u);
+    audio::closeDevice();
+}
+
+TEST_F(OfflineSound, UndecodableImagesPlayNothingAndFail)
+{
+    QByteArray wrongFormat = waveImage(ramp(100, 0));
+    wrongFormat[20] = char(0x55);  // a compressed format the decoder does not know
+    QByteArray noData = waveImage(ramp(100, 0)).left(36);
+    const std::vector<QByteArray> bad = {
+        QByteArray(),
+        QByteArray("plain text, not a sound"),
+        QByteArray("RIFF\x10\0\0\0WAVE", 12),
+        waveImage(ramp(100, 0)).left(20),
+        noData,
+        wrongFormat,
+    };
+    for (size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(sndPlaySoundA(bad[i], SND_MEMORY | SND_SYNC));
+        EXPECT_FALSE(sndPlaySoundA(bad[i], SND_MEMORY | SND_ASYNC));
+        EXPECT_FALSE(audio::wavePlaying());
+        EXPECT_TRUE(silent(render(kBuffer)));
+    }
+}
+
+TEST_F(OfflineSound, MissingFileOrEmptyNameFails)
+{
+    EXPECT_FALSE(PlaySoundA(platform::AppPath() + QStringLiteral("\\NoSuch.wav"), nullptr, SND_ASYNC));
+    EXPECT_FALSE(PlaySoundA(QString(), nullptr, SND_ASYNC));
+    EXPECT_FALSE(PlaySoundA("", nullptr, SND_ASYNC | SND_NODEFAULT));
+    // A text cannot carry a memory image.
+    EXPECT_FALSE(PlaySoundA("RIFF", nullptr, SND_MEMORY | SND_ASYNC));
+    EXPECT_FALSE(audio::wavePlaying());
+}
+
+TEST_F(OfflineSound, AsyncImagePlaysOnceThenSilence)
+{
+    const std::vector<int16_t> mono = ramp(150, -700);
+    ASSERT_TRUE(sndPlaySoundA(waveImage(mono), SND_MEMORY | SND_ASYNC));
+    EXPECT_TRUE(audio::wavePlaying());
+    const std::vector<int16_t> out = render(200);
+    expectFrames(out, 0, mono, 0, mono.size());
+    for (size_t f = mono.size(); f < 200; ++f)
+        EXPECT_EQ(out[f * 2], 0) << f;
+    EXPECT_FALSE(audio::wavePlaying());
+    EXPECT_TRUE(silent(render(kBuffer)));
+}
+
+TEST_F(OfflineSound, StereoAndOtherRatesAreConvertedToTheDevice)
+{
+    // 11025 Hz stereo, left positive, right negative: twice as many frames at the device's rate.
+    std::vector<int16_t> stereo;
+    for (int i = 0; i < 100; ++i) {
+        stereo.push_back(int16_t(8000));
+        stereo.push_back(int16_t(-8000));
+    }
+    ASSERT_TRUE(sndPlaySoundA(waveImage(stereo, 11025, 2), SND_MEMORY | SND_ASYNC));
+    const std::vector<int16_t> out = render(400);
+    int played = 0;
+    for (int f = 20; f < 180; ++f) {
+        EXPECT_NEAR(out[size_t(f) * 2], 8000, 400) << f;
+        EXPECT_NEAR(out[size_t(f) * 2 + 1], -8000, 400) << f;
+    }
+    for (int f = 0; f < 400; ++f)
+        played += out[size_t(f) * 2] != 0;
+    EXPECT_NEAR(played, 200, 8);
+}
+
+TEST_F(OfflineSound, SyncReturnsAfterTheSoundAndOneMoreBuffer)
+{
+    const std::vector<int16_t> mono = ramp(1000, 50);
+    std::atomic<bool> done{false};
+    // The "sound card": pulls buffers as fast as it can until the call has returned.
+    std::thread card([&] {
+        std::vector<int16_t> buffer(kBuffer * 2);
+        while (!done) {
+            audio::renderOffline(buffer.data(), kBuffer);
+            std::this_thread::yield();
+        }
+    });
+    const bool ok = sndPlaySoundA(waveImage(mono), SND_MEMORY | SND_SYNC);
+    const uint64_t buffersWhenReturned = audio::callbackCount();
+    const bool playingWhenReturned = audio::wavePlaying();
+    done = true;
+    card.join();
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(playingWhenReturned);
+    // Every sample handed over, and one buffer more.
+    const uint64_t buffersForSound = (mono.size() + kBuffer - 1) / kBuffer;
+    EXPECT_GE(buffersWhenReturned, buffersForSound + 1);
+}
+
+TEST_F(OfflineSound, LoopRepeatsUntilPurged)
+{
+    const std::vector<int16_t> mono = ramp(100, 300);
+    ASSERT_TRUE(PlaySoundA(waveImage(mono), nullptr, SND_MEMORY | SND_ASYNC | SND_LOOP));
+    const std::vector<int16_t> out = render(250);
+    expectFrames(out, 0, mono, 0, 100);
+    expectFrames(out, 100, mono, 0, 100);
+    expectFrames(out, 200, mono, 0, 50);
+    EXPECT_TRUE(audio::wavePlaying());
+
+    ASSERT_TRUE(PlaySoundA(static_cast<const char*>(nullptr), nullptr, SND_PURGE));
+    EXPECT_FALSE(audio::wavePlaying());
+    EXPECT_TRUE(silent(render(kBuffer)));
+}
+
+TEST_F(OfflineSound, LoopWithoutAsyncIsRefused)
+{
+    EXPECT_FALSE(PlaySoundA(waveImage(ramp(100, 1)), nullptr, SND_MEMORY | SND_LOOP));
+    EXPECT_FALSE(audio::wavePlaying());
+}
+
+TEST_F(OfflineSound, NewSoundEndsThePlayingOneUnlessNoStop)
+{
+    const std::vector<int16_t> first = ramp(100, 1000);
+    const std::vector<int16_t> second = ramp(100, -2000);
+    ASSERT_TRUE(PlaySoundA(waveImage(first), nullptr, SND_MEMORY | SND_ASYNC | SND_LOOP));
+    render(30);
+    // NOSTOP refuses while something plays, and the loop goes on where it was.
+    EXPECT_FALSE(PlaySoundA(waveImage(second), nullptr, SND_MEMORY | SND_ASYNC | SND_NOSTOP));
+    expectFrames(render(20), 0, first, 30, 20);
+
+    ASSERT_TRUE(sndPlaySoundA(waveImage(second), SND_MEMORY | SND_ASYNC));
+    const std::vector<int16_t> out = render(120);
+    expectFrames(out, 0, second, 0, 100);
+    EXPECT_EQ(out[110 * 2], 0);
+    // With nothing playing NOSTOP plays.
+    EXPECT_TRUE(PlaySoundA(waveImage(first), nullptr, SND_MEMORY | SND_ASYNC | SND_NOSTOP));
+}
+
+TEST_F(OfflineSound, FileByWindowsPathAndPurgeByName)
+{
+    const std::vector<int16_t> mono = ramp(80, 40);
+    {
+        QFile f(path(QStringLiteral("Honk.wav")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(waveImage(mono));
+    }
+    const QString upper = platform::AppPath() + QStringLiteral("\\HONK.WAV");  // found whatever the case
+    ASSERT_TRUE(PlaySoundA(upper, nullptr, SND_FILENAME | SND_ASYNC | SND_LOOP));
+    expectFrames(render(80), 0, mono, 0, 80);
+
+    // Purging another sound leaves this one playing; purging this one stops it.
+    EXPECT_TRUE(PlaySoundA(waveImage(mono), nullptr, SND_MEMORY | SND_PURGE));
+    EXPECT_TRUE(audio::wavePlaying());
+    EXPECT_TRUE(PlaySoundA(upper, nullptr, SND_PURGE));
+    EXPECT_FALSE(audio::wavePlaying());
+
+    // The same for a memory image: only the same image is purged.
+    const QByteArray image = waveImage(ramp(50, 7));
+    ASSERT_TRUE(sndPlaySoundA(image, SND_MEMORY | SND_ASYNC | SND_LOOP));
+    EXPECT_TRUE(sndPlaySoundA(image, SND_MEMORY | SND_PURGE));
+    EXPECT_FALSE(audio::wavePlaying());
+}
+
+TEST_F(OfflineSound, WaveIsMixedOnTopOfTheMusic)
+{
+    audio::setMusicRenderer([](int16_t* frames, int count) {
+        for (int i = 0; i < count; ++i) {
+            frames[2 * i] = 30000;
+            frames[2 * i + 1] = -100;
+        }
+    });
+    std::vector<int16_t> out = render(10);
+    EXPECT_EQ(out[0], 30000);
+    EXPECT_EQ(out[1], -100);
+
+    ASSERT_TRUE(sndPlaySoundA(waveImage(std::vector<int16_t>(20, 5000)), SND_MEMORY | SND_ASYNC));
+    out = render(10);
+    EXPECT_EQ(out[0], 32767);    // saturates rather than wrapping round
+    EXPECT_NEAR(out[1], 4900, 1);
+
+    audio::setMusicRenderer(nullptr);
+    out = render(10);
+    EXPECT_NEAR(out[0], 5000, 1);
+    EXPECT_NEAR(out[1], 5000, 1);
+}
+
+TEST(SoundSeam, RecordsEveryCallInsteadOfPlaying)
+{
+    qputenv("SDL_AUDIODRIVER", "none");
+    audio::closeDevice();
+    std::vector<platform::SoundCall> calls;
+    bool answer = true;
+    platform::setSoundSeam([&](const platform::SoundCall& c) {
+        calls.push_back(c);
+        return answer;
+    });
+    const QByteArray image = waveImage(ramp(10, 0));
+
+    EXPECT_TRUE(sndPlaySoundA(image, SND_MEMORY | SND_SYNC));
+    EXPECT_TRUE(sndPlaySoundA(image, SND_MEMORY | SND_ASYNC));
+    EXPECT_TRUE(PlaySoundA(QStringLiteral("C:\\Sounds\\Quack.wav"), nullptr, SND_ASYNC | SND_LOOP));
+    EXPECT_TRUE(PlaySoundA(static_cast<const char*>(nullptr), nullptr, SND_PURGE));
+    answer = false;
+    EXPECT_FALSE(PlaySoundA("Moo.wav", nullptr, SND_SYNC));
+    platform::setSoundSeam(nullptr);
+
+    ASSERT_EQ(calls.size(), 5u);
+    struct Want {
+        bool snd;
+        bool noSource;
+        bool hasImage;
+        const char* name;
+        uint32_t flags;
+    };
+    const Want want[] = {
+        {true, false, true, "", SND_MEMORY | SND_SYNC},
+        {true, false, true, "", SND_MEMORY | SND_ASYNC},
+        {false, false, false, "C:\\Sounds\\Quack.wav", SND_ASYNC | SND_LOOP},
+        {false, true, false, "", SND_PURGE},
+        {false, false, false, "Moo.wav", SND_SYNC},
+    };
+    for (size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calls[i].sndPlaySound, want[i].snd);
+        EXPECT_EQ(calls[i].noSource, want[i].noSource);
+        EXPECT_EQ(calls[i].image, want[i].hasImage ? image : QByteArray());
+        EXPECT_EQ(calls[i].name, QString::fromLatin1(want[i].name));
+        EXPECT_EQ(calls[i].flags, want[i].flags);
+    }
+    EXPECT_EQ(calls[2].file, platform::nativePath(QStringLiteral("C:\\Sounds\\Quack.wav")));
+    // The seam stands in for the device: nothing was opened.
+    EXPECT_FALSE(audio::isOpen());
+}

@@ -1,0 +1,30 @@
+# The game's database file, Plimzo.mdb, made beside the program from the schema
+# and rows in resources/database with the database password of the program
+# folder's platform.ini (or its default). The generator runs at every build
+# because platform.ini may have changed; it leaves a file alone that already
+# opens with the password and holds the same schema and rows.
+
+# The engine stand-in opens files with a key it derives itself (PBKDF2 from
+# OpenSSL's libcrypto, which SQLCipher is built on).
+pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET GLOBAL libcrypto)
+target_link_libraries(platform PRIVATE PkgConfig::LIBCRYPTO)
+
+add_executable(make_database ${CMAKE_CURRENT_LIST_DIR}/make_database.cpp)
+target_compile_definitions(make_database PRIVATE SQLITE_HAS_CODEC)
+target_link_libraries(make_database PRIVATE platform PkgConfig::SQLCIPHER Qt6::Core)
+
+set(MORLEK_DATABASE_DIR ${CMAKE_SOURCE_DIR}/resources/database)
+set(MORLEK_DATABASE_FILE ${MORLEK_PROGRAM_DIR}/Plimzo.mdb)
+
+add_custom_target(morlek_database ALL
+  COMMAND make_database ${MORLEK_DATABASE_DIR}/schema.sql ${MORLEK_DATABASE_DIR}/rows.sql
+          ${MORLEK_DATABASE_FILE} ${MORLEK_PROGRAM_DIR}
+  BYPRODUCTS ${MORLEK_DATABASE_FILE}
+  DEPENDS ${MORLEK_DATABASE_DIR}/schema.sql ${MORLEK_DATABASE_DIR}/rows.sql
+  COMMENT "Making Plimzo.mdb"
+  VERBATIM)
+
+if(NOT TARGET morlek_generated_assets)
+  add_custom_target(morlek_generated_assets)
+endif()
+add_dependencies(morlek_generated_assets morlek_database)
