@@ -272,10 +272,11 @@ Buf shape(const Buf& source, const std::vector<Formant>& formants)
 // --- finishing -------------------------------------------------------------
 
 // Short fades at both ends so no sound starts or stops with a click.
-void fadeEdges(Buf& b, double fadeIn = 0.002, double fadeOut = 0.01)
+void fadeEdges(Buf& b, double fadeIn = 0.002, double fadeOut = 0.04)
 {
     const size_t in = std::min(b.size(), frames(fadeIn));
-    const size_t out = std::min(b.size(), frames(fadeOut));
+    // A ringing tail fades gently; a short sound keeps most of its body.
+    const size_t out = std::min(b.size() / 4, frames(fadeOut));
     for (size_t i = 0; i < in; ++i)
         b[i] *= double(i) / double(in);
     for (size_t i = 0; i < out; ++i)

@@ -43,6 +43,12 @@ function(morlek_add_generated_resources target)
     get_property(base GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_${set}_BASE)
     get_property(files GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_${set}_FILES)
     set_source_files_properties(${files} PROPERTIES GENERATED TRUE)
-    qt_add_resources(${target} "${set}" PREFIX "${prefix}" BASE ${base} FILES ${files})
+    qt_add_resources(${target} "${set}" PREFIX "${prefix}" BASE ${base} FILES ${files}
+      OUTPUT_TARGETS resource_targets)
+    # The files are made in another folder: order their generation before the
+    # resource compiler reads them, in a clean build too.
+    foreach(t ${resource_targets})
+      add_dependencies(${t} morlek_generated_assets)
+    endforeach()
   endforeach()
 endfunction()

@@ -97,6 +97,15 @@ void resetVoiceLocked()
     gFinishedAt = 0;
 }
 
+bool waveDoneLocked(uint64_t ticket)
+{
+    if (gVoice.active && gVoice.ticket == ticket)
+        return false;
+    if (gFinishedTicket == ticket)
+        return gCallbacks > gFinishedAt;
+    return true;  // stopped, replaced, or the device went away
+}
+
 void closeAtExit() { closeDevice(); }
 
 #if defined(__linux__)
@@ -280,17 +289,17 @@ void stopWave()
     gChanged.notify_all();
 }
 
+bool waveDone(uint64_t ticket)
+{
+    std::lock_guard lock(gMutex);
+    return waveDoneLocked(ticket);
+}
+
 void waitForWave(uint64_t ticket, int64_t timeoutMs)
 {
     std::unique_lock lock(gMutex);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    gChanged.wait_until(lock, deadline, [ticket] {
-        if (gVoice.active && gVoice.ticket == ticket)
-            return false;
-        if (gFinishedTicket == ticket)
-            return gCallbacks > gFinishedAt;
-        return true;  // stopped, replaced, or the device went away
-    });
+    gChanged.wait_until(lock, deadline, [ticket] { return waveDoneLocked(ticket); });
 }
 
 bool openOfflineDevice(int rate, int buffer)

@@ -69,9 +69,11 @@ bool wavePlaying();
 QByteArray playingTag();
 // Ends the playing wave.
 void stopWave();
-// Returns once the wave of this ticket has been consumed by the device and one
-// more buffer has been asked for, or once it was ended or replaced, or after
-// timeoutMs, whichever comes first.
+// True once the wave of this ticket has been consumed by the device and one
+// more buffer has been asked for (so its last samples have gone out), or once
+// it was ended or replaced.
+bool waveDone(uint64_t ticket);
+// Returns once waveDone(ticket), or after timeoutMs, whichever comes first.
 void waitForWave(uint64_t ticket, int64_t timeoutMs);
 
 // --- an output no sound card drives (tests) ---------------------------------

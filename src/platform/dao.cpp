@@ -9,11 +9,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
+// The key derivation runs tens of thousands of HMAC rounds: the low-level hash
+// calls let every round start from the precomputed key pads, which halves the
+// time the EVP layer takes for the same result.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
+#include <openssl/sha.h>
 #include <unistd.h>
 
 #include "platform/files.h"
@@ -93,11 +99,96 @@ QString conversionText(int32_t error)
 
 // ---- the key ----------------------------------------------------------------
 
+enum class Digest { Unknown, Sha1, Sha256, Sha512 };
+
 struct KdfParams {
     bool known = false;
-    const EVP_MD* digest = nullptr;
+    Digest digest = Digest::Unknown;
     int iterations = 0;
 };
+
+// The three hashes PBKDF2-HMAC may use, for the template below.
+struct Sha1 {
+    using Ctx = SHA_CTX;
+    static constexpr size_t kBlock = 64, kOut = 20;
+    static void init(Ctx* c) { SHA1_Init(c); }
+    static void update(Ctx* c, const void* p, size_t n) { SHA1_Update(c, p, n); }
+    static void final(unsigned char* out, Ctx* c) { SHA1_Final(out, c); }
+};
+struct Sha256 {
+    using Ctx = SHA256_CTX;
+    static constexpr size_t kBlock = 64, kOut = 32;
+    static void init(Ctx* c) { SHA256_Init(c); }
+    static void update(Ctx* c, const void* p, size_t n) { SHA256_Update(c, p, n); }
+    static void final(unsigned char* out, Ctx* c) { SHA256_Final(out, c); }
+};
+struct Sha512 {
+    using Ctx = SHA512_CTX;
+    static constexpr size_t kBlock = 128, kOut = 64;
+    static void init(Ctx* c) { SHA512_Init(c); }
+    static void update(Ctx* c, const void* p, size_t n) { SHA512_Update(c, p, n); }
+    static void final(unsigned char* out, Ctx* c) { SHA512_Final(out, c); }
+};
+
+// PBKDF2 (RFC 8018) with HMAC over hash H.
+template <class H>
+void pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations, unsigned char* out, size_t length)
+{
+    unsigned char key[H::kBlock] = {};
+    if (size_t(password.size()) > H::kBlock) {
+        typename H::Ctx c;
+        H::init(&c);
+        H::update(&c, password.constData(), size_t(password.size()));
+        H::final(key, &c);
+    } else {
+        std::memcpy(key, password.constData(), size_t(password.size()));
+    }
+    unsigned char pad[H::kBlock];
+    typename H::Ctx inner, outer, c;
+    for (size_t i = 0; i < H::kBlock; ++i)
+        pad[i] = key[i] ^ 0x36;
+    H::init(&inner);
+    H::update(&inner, pad, H::kBlock);
+    for (size_t i = 0; i < H::kBlock; ++i)
+        pad[i] = key[i] ^ 0x5c;
+    H::init(&outer);
+    H::update(&outer, pad, H::kBlock);
+
+    unsigned char u[H::kOut], t[H::kOut];
+    for (uint32_t block = 1; length > 0; ++block) {
+        const unsigned char index[4] = {uint8_t(block >> 24), uint8_t(block >> 16), uint8_t(block >> 8),
+                                        uint8_t(block)};
+        c = inner;
+        H::update(&c, salt.constData(), size_t(salt.size()));
+        H::update(&c, index, 4);
+        H::final(u, &c);
+        c = outer;
+        H::update(&c, u, H::kOut);
+        H::final(u, &c);
+        std::memcpy(t, u, H::kOut);
+        for (int j = 1; j < iterations; ++j) {
+            c = inner;
+            H::update(&c, u, H::kOut);
+            H::final(u, &c);
+            c = outer;
+            H::update(&c, u, H::kOut);
+            H::final(u, &c);
+            for (size_t x = 0; x < H::kOut; ++x)
+                t[x] ^= u[x];
+        }
+        const size_t n = std::min(length, H::kOut);
+        std::memcpy(out, t, n);
+        out += n;
+        length -= n;
+    }
+    OPENSSL_cleanse(key, sizeof key);
+    OPENSSL_cleanse(pad, sizeof pad);
+    OPENSSL_cleanse(&inner, sizeof inner);
+    OPENSSL_cleanse(&outer, sizeof outer);
+    OPENSSL_cleanse(&c, sizeof c);
+    OPENSSL_cleanse(u, sizeof u);
+    OPENSSL_cleanse(t, sizeof t);
+}
 
 QString pragmaText(sqlite3* db, const char* sql)
 {
@@ -130,13 +221,13 @@ const KdfParams& kdfParams()
             algorithm = pragmaText(db, "PRAGMA cipher_default_kdf_algorithm").toUpper();
         sqlite3_close(db);
         if (algorithm == QLatin1String("PBKDF2_HMAC_SHA1"))
-            p.digest = EVP_sha1();
+            p.digest = Digest::Sha1;
         else if (algorithm == QLatin1String("PBKDF2_HMAC_SHA256"))
-            p.digest = EVP_sha256();
+            p.digest = Digest::Sha256;
         else if (algorithm == QLatin1String("PBKDF2_HMAC_SHA512"))
-            p.digest = EVP_sha512();
+            p.digest = Digest::Sha512;
         p.iterations = iterations;
-        p.known = major >= 3 && iterations > 0 && p.digest != nullptr;
+        p.known = major >= 3 && iterations > 0 && p.digest != Digest::Unknown;
         return p;
     }();
     return params;
@@ -172,13 +263,14 @@ bool rawKey(const QString& file, const QByteArray& salt, const QString& password
         return true;
     }
     QByteArray derived(kKeyBytes, '\0');
-    const int ok = PKCS5_PBKDF2_HMAC(pass.constData(), int(pass.size()),
-                                     reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
-                                     p.iterations, p.digest, kKeyBytes,
-                                     reinterpret_cast<unsigned char*>(derived.data()));
+    auto* out = reinterpret_cast<unsigned char*>(derived.data());
+    switch (p.digest) {
+    case Digest::Sha1: pbkdf2<Sha1>(pass, salt, p.iterations, out, kKeyBytes); break;
+    case Digest::Sha256: pbkdf2<Sha256>(pass, salt, p.iterations, out, kKeyBytes); break;
+    case Digest::Sha512: pbkdf2<Sha512>(pass, salt, p.iterations, out, kKeyBytes); break;
+    case Digest::Unknown: wipe(pass); return false;
+    }
     wipe(pass);
-    if (ok != 1)
-        return false;
     ++gDerivations;
     if (it != gKeys.end())
         wipe(it->second.key);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/settings.h"
@@ -48,7 +49,7 @@ void splitPath(const QString& winPath, QString& root, QStringList& parts)
         if (!p.startsWith(QLatin1Char('/'))) {
             // "C:name" is relative to the current folder when that is on drive C.
             const QString cur = QDir::currentPath();
-            if (cur.startsWith(root))
+            if (cur == root || cur.startsWith(root + QLatin1Char('/')))
                 root = cur;
         }
     } else if (p.startsWith(QLatin1Char('/'))) {
@@ -114,12 +115,18 @@ QString nativePath(const QString& winPath)
     QString current;
     QStringList parts;
     splitPath(winPath, current, parts);
+    // The top of the drive the path starts on: ".." never climbs above it.
+    const QString driveC = QDir::cleanPath(driveCFolder());
+    const QString start = QDir::cleanPath(current);
+    const QString root = start == driveC || start.startsWith(driveC + QLatin1Char('/')) ? driveC : QStringLiteral("/");
     bool exists = QFileInfo(current).isDir();
     for (const QString& part : parts) {
         if (part == QLatin1String("."))
             continue;
         if (part == QLatin1String("..")) {
-            current = QFileInfo(current).path();
+            // As on Windows, ".." at the top of a drive stays there.
+            if (QDir::cleanPath(current) != QDir::cleanPath(root))
+                current = QFileInfo(current).path();
             continue;
         }
         if (exists && !hasWildcard(part)) {
@@ -242,7 +249,8 @@ bool FileCopy(const QString& source, const QString& dest)
         return Err.Raise(vberr::PathFileAccessError, QStringLiteral("Path/File access error"));
     }
     QFile::setPermissions(temp, QFile::permissions(temp) | QFileDevice::WriteOwner);
-    if (QFileInfo(to).isDir() || (QFileInfo::exists(to) && !QFile::remove(to)) || !QFile::rename(temp, to)) {
+    // rename() replaces the old file in one step, so it is never lost on the way.
+    if (QFileInfo(to).isDir() || std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(to).constData()) != 0) {
         QFile::remove(temp);
         return Err.Raise(vberr::PermissionDenied, QStringLiteral("Permission denied"));
     }

@@ -1,6 +1,8 @@
 #pragma once
 // What a Windows machine would have decided for the game, kept in the optional
 // "platform.ini" beside the program (read with QSettings, section [platform]).
+// QSettings reads a backslash as an escape: write Windows paths with doubled
+// backslashes (system_directory=C:\\WINDOWS\\SYSTEM) or in quotes.
 #include <QString>
 
 namespace platform {

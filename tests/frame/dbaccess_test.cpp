@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DbAccessTest, AFailedOpenIsDiagnosedFlaggedAndEndsTheRoutine)
 {
-    setPassword(QStringLiteral("another"));
+    setPassword(QStringLiteral("Qx7-zebra"));
     testsupport::MsgBoxScript script;
     script.expect(QStringLiteral("TopTenSave"), vbOK, QStringLiteral("3002: "));
     DatabaseRoutine db(QStringLiteral("TopTenSave"));
@@ -150,7 +150,7 @@ TEST_F(DbAccessTest, AFailedOpenIsDiagnosedFlaggedAndEndsTheRoutine)
     EXPECT_EQ(db.ErrorNumber(), dao::errors::NotThisDatabase);
     EXPECT_EQ(db.Database(), nullptr);
     ASSERT_EQ(script.seen().size(), 1u);
-    EXPECT_FALSE(script.seen()[0].prompt.contains(QStringLiteral("another"))) << "the password is never shown";
+    EXPECT_FALSE(script.seen()[0].prompt.contains(QStringLiteral("Qx7-zebra"))) << "the password is never shown";
     EXPECT_EQ(db.OpenRecordset(QStringLiteral("SELECT * FROM topten")), nullptr)
         << "nothing runs on a database that did not open";
 }

@@ -208,6 +208,28 @@ TEST_F(OfflineSound, SyncReturnsAfterTheSoundAndOneMoreBuffer)
     EXPECT_GE(buffersWhenReturned, buffersForSound + 1);
 }
 
+TEST_F(OfflineSound, AWaveIsDoneOneBufferAfterItsLastSamples)
+{
+    const uint64_t ticket = audio::startWave(std::make_shared<std::vector<int16_t>>(kBuffer * 2 * 3, 100), false, "t");
+    ASSERT_NE(ticket, 0u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(audio::waveDone(ticket)) << i;
+        render(kBuffer);
+    }
+    EXPECT_FALSE(audio::wavePlaying());
+    EXPECT_FALSE(audio::waveDone(ticket));  // handed over, not yet heard
+    render(kBuffer);
+    EXPECT_TRUE(audio::waveDone(ticket));
+
+    // A wave that is stopped or replaced is done at once.
+    const uint64_t stopped = audio::startWave(std::make_shared<std::vector<int16_t>>(1000, 1), false, "a");
+    audio::stopWave();
+    EXPECT_TRUE(audio::waveDone(stopped));
+    const uint64_t replaced = audio::startWave(std::make_shared<std::vector<int16_t>>(1000, 1), false, "b");
+    audio::startWave(std::make_shared<std::vector<int16_t>>(1000, 2), true, "c");
+    EXPECT_TRUE(audio::waveDone(replaced));
+}
+
 TEST_F(OfflineSound, LoopRepeatsUntilPurged)
 {
     const std::vector<int16_t> mono = ramp(100, 300);
