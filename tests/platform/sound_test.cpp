@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <atomic>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>

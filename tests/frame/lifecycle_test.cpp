@@ -1,0 +1,109 @@
+// The main window's life cycle: the database check of the load step and a close
+// that arrives while the opponents play.
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <set>
+
+#include "frame/FMorlek.h"
+#include "frame/modGlobal.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/forms.h"
+#include "platform/vbtext.h"
+#include "support/modal.h"
+#include "support/msgbox_script.h"
+#include "support/program_folder.h"
+
+namespace {
+
+class Lifecycle : public testsupport::ProgramFolderTest {
+protected:
+    void TearDown() override
+    {
+        if (FMorlek* f = FMorlek::Existing())
+            f->Unload();
+        ProgramFolderTest::TearDown();
+    }
+};
+
+TEST_F(Lifecycle, MissingDefaultDatabaseEndsTheProgramWithOneBox)
+{
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("Plimzo.mdb"))));
+    testsupport::MsgBoxScript boxes;
+    boxes.expect(QStringLiteral("Fatal Error"));
+    FMorlek& f = FMorlek::Default();
+
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    const QString file = UCase(platform::AppPath() + QStringLiteral("\\Plimzo.mdb"));
+    EXPECT_EQ(boxes.seen()[0].prompt,
+              QStringLiteral("Unable to locate database file...\r\n") + file + QStringLiteral("!\r\n\r\nClosing Morlek."));
+    EXPECT_EQ(boxes.seen()[0].buttons, vbExclamation | vbOKOnly);
+    EXPECT_TRUE(platform::programEnded());
+    // Nothing after the check ran: the table picture was never set.
+    EXPECT_TRUE(f.Picture().isNull());
+}
+
+TEST_F(Lifecycle, DatabaseBesideTheProgramLoadsWithoutABox)
+{
+    FMorlek& f = FMorlek::Default();
+    EXPECT_TRUE(f.Loaded());
+    EXPECT_FALSE(platform::programEnded());
+    EXPECT_EQ(gDBPath, platform::AppPath());
+    EXPECT_FALSE(f.Picture().isNull());
+}
+
+// The user closes the window while the left opponent waits in its pause: the
+// close waits until the round is over, then the window unloads cleanly.
+TEST_F(Lifecycle, ACloseDuringTheOpponentsRoundWaitsForTheRoundToEnd)
+{
+    platform::setMillisecondClock([] { return 777u; });
+    FMorlek* f = &FMorlek::Default();
+    ASSERT_TRUE(f->Loaded());
+    gAnimDelay = -1;
+    gUser.Name = QStringLiteral("You");
+    QPointer<FMorlek> guard(f);
+
+    // Every opponent pauses in its opening turn, whether it holds the seven or not.
+    bool started = false, returned = false, closeRequested = false, loadedAfterClose = false;
+    std::set<int> onTurnAfterClose;
+    QTimer watch;
+    watch.setInterval(2);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!closeRequested || !guard || !guard->Loaded())
+            return;
+        for (int seat = 0; seat < 3; ++seat)
+            if (guard->shpPlayer(seat)->FillColor() == VbColor(FMorlek::kOnTurn))
+                onTurnAfterClose.insert(seat);
+    });
+    watch.start();
+    QTimer::singleShot(0, [&] {
+        started = true;
+        f->StartGame(true);
+        returned = true;
+    });
+    QTimer::singleShot(150, [&] {
+        ASSERT_TRUE(started);
+        ASSERT_FALSE(returned) << "the round ended before the close came";
+        EXPECT_EQ(f->shpPlayer(0)->FillColor(), VbColor(FMorlek::kOnTurn)) << "the left opponent is in its pause";
+        closeRequested = true;
+        f->close();
+        loadedAfterClose = guard && guard->Loaded();
+    });
+
+    ASSERT_TRUE(testsupport::waitFor([&] { return returned; }, 10000));
+    watch.stop();
+    EXPECT_TRUE(closeRequested);
+    EXPECT_TRUE(loadedAfterClose) << "the close must wait for the round";
+    // The top and right opponents still took their turns after the close.
+    EXPECT_TRUE(onTurnAfterClose.count(1));
+    EXPECT_TRUE(onTurnAfterClose.count(2));
+    EXPECT_EQ(FMorlek::Existing(), nullptr);
+    EXPECT_TRUE(!guard || !guard->Loaded());
+    EXPECT_FALSE(platform::loadedForms().contains(guard.data()));
+    testsupport::waitFor([] { return false; }, 50);
+    EXPECT_TRUE(!guard || !guard->isVisible());
+}
+
+}  // namespace
