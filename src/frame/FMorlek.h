@@ -127,6 +127,10 @@ public:
     // The caption for the hand being played.
     void ShowHandCaption();
 
+    // The load step's check of the database file's presence in gDBPath;
+    // false when the program ends.
+    bool CheckDatabaseFile();
+
     // True once the window is closing: a turn waiting in its pause stops there.
     bool closing() const { return mbClosing; }
 
@@ -143,8 +147,6 @@ private:
     void buildSeatPanels();
     void failLoad();
     void LoadOptions();
-    // The database file's presence at load; false when the program ends.
-    bool CheckDatabaseFile();
     // One opponent's turn: seat 0 to 2 with its slide.
     void OpponentTurn(int seat, void (FMorlek::*slide)(int32_t));
     bool mbClosing = false;

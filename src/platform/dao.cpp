@@ -107,30 +107,58 @@ struct KdfParams {
     int iterations = 0;
 };
 
-// The three hashes PBKDF2-HMAC may use, for the template below.
+// The three hashes PBKDF2-HMAC may use, for the template below: the context,
+// its sizes, one block of compression and the digest read from the state.
+template <class T>
+void putBigEndian(T word, unsigned char* out)
+{
+    for (size_t i = 0; i < sizeof(T); ++i)
+        out[i] = uint8_t(word >> (8 * (sizeof(T) - 1 - i)));
+}
+
 struct Sha1 {
     using Ctx = SHA_CTX;
-    static constexpr size_t kBlock = 64, kOut = 20;
+    static constexpr size_t kBlock = 64, kOut = 20, kLength = 8;
     static void init(Ctx* c) { SHA1_Init(c); }
     static void update(Ctx* c, const void* p, size_t n) { SHA1_Update(c, p, n); }
     static void final(unsigned char* out, Ctx* c) { SHA1_Final(out, c); }
+    static void transform(Ctx* c, const unsigned char* block) { SHA1_Transform(c, block); }
+    static void digest(const Ctx& c, unsigned char* out)
+    {
+        const SHA_LONG h[5] = {c.h0, c.h1, c.h2, c.h3, c.h4};
+        for (size_t i = 0; i < 5; ++i)
+            putBigEndian(h[i], out + 4 * i);
+    }
 };
 struct Sha256 {
     using Ctx = SHA256_CTX;
-    static constexpr size_t kBlock = 64, kOut = 32;
+    static constexpr size_t kBlock = 64, kOut = 32, kLength = 8;
     static void init(Ctx* c) { SHA256_Init(c); }
     static void update(Ctx* c, const void* p, size_t n) { SHA256_Update(c, p, n); }
     static void final(unsigned char* out, Ctx* c) { SHA256_Final(out, c); }
+    static void transform(Ctx* c, const unsigned char* block) { SHA256_Transform(c, block); }
+    static void digest(const Ctx& c, unsigned char* out)
+    {
+        for (size_t i = 0; i < 8; ++i)
+            putBigEndian(c.h[i], out + 4 * i);
+    }
 };
 struct Sha512 {
     using Ctx = SHA512_CTX;
-    static constexpr size_t kBlock = 128, kOut = 64;
+    static constexpr size_t kBlock = 128, kOut = 64, kLength = 16;
     static void init(Ctx* c) { SHA512_Init(c); }
     static void update(Ctx* c, const void* p, size_t n) { SHA512_Update(c, p, n); }
     static void final(unsigned char* out, Ctx* c) { SHA512_Final(out, c); }
+    static void transform(Ctx* c, const unsigned char* block) { SHA512_Transform(c, block); }
+    static void digest(const Ctx& c, unsigned char* out)
+    {
+        for (size_t i = 0; i < 8; ++i)
+            putBigEndian(c.h[i], out + 8 * i);
+    }
 };
 
-// PBKDF2 (RFC 8018) with HMAC over hash H.
+// PBKDF2 (RFC 8018) with HMAC over hash H. Every round hashes one digest after
+// a key pad, which is one padded block compressed from the pad's saved state.
 template <class H>
 void pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations, unsigned char* out, size_t length)
 {
@@ -154,10 +182,16 @@ void pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations, 
     H::init(&outer);
     H::update(&outer, pad, H::kBlock);
 
+    // A round's block: the digest, the end mark, zeros, the bit length of pad
+    // and digest.
+    unsigned char round[H::kBlock] = {};
+    round[H::kOut] = 0x80;
+    putBigEndian(uint64_t((H::kBlock + H::kOut) * 8), round + H::kBlock - 8);
+
     unsigned char u[H::kOut], t[H::kOut];
     for (uint32_t block = 1; length > 0; ++block) {
-        const unsigned char index[4] = {uint8_t(block >> 24), uint8_t(block >> 16), uint8_t(block >> 8),
-                                        uint8_t(block)};
+        unsigned char index[4];
+        putBigEndian(block, index);
         c = inner;
         H::update(&c, salt.constData(), size_t(salt.size()));
         H::update(&c, index, 4);
@@ -167,12 +201,13 @@ void pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations, 
         H::final(u, &c);
         std::memcpy(t, u, H::kOut);
         for (int j = 1; j < iterations; ++j) {
+            std::memcpy(round, u, H::kOut);
             c = inner;
-            H::update(&c, u, H::kOut);
-            H::final(u, &c);
+            H::transform(&c, round);
+            H::digest(c, round);
             c = outer;
-            H::update(&c, u, H::kOut);
-            H::final(u, &c);
+            H::transform(&c, round);
+            H::digest(c, u);
             for (size_t x = 0; x < H::kOut; ++x)
                 t[x] ^= u[x];
         }
@@ -183,6 +218,7 @@ void pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations, 
     }
     OPENSSL_cleanse(key, sizeof key);
     OPENSSL_cleanse(pad, sizeof pad);
+    OPENSSL_cleanse(round, sizeof round);
     OPENSSL_cleanse(&inner, sizeof inner);
     OPENSSL_cleanse(&outer, sizeof outer);
     OPENSSL_cleanse(&c, sizeof c);

@@ -45,6 +45,40 @@ TEST_F(Lifecycle, MissingDefaultDatabaseEndsTheProgramWithOneBox)
     EXPECT_TRUE(f.Picture().isNull());
 }
 
+// The options named another folder and the file is not there.
+TEST_F(Lifecycle, MissingChosenDatabaseSwitchesToTheProgramFolderOrEnds)
+{
+    FMorlek& f = FMorlek::Default();
+    const QString chosen = QStringLiteral("C:\\Elsewhere");
+    const QString chosenFile = UCase(chosen + QStringLiteral("\\Plimzo.mdb"));
+    const QString defaultFile = UCase(platform::AppPath() + QStringLiteral("\\Plimzo.mdb"));
+    {
+        gDBPath = chosen;
+        testsupport::MsgBoxScript boxes;
+        boxes.expect(QStringLiteral("Database Path"));
+        EXPECT_TRUE(f.CheckDatabaseFile());
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.seen()[0].prompt, QStringLiteral("Unable to locate database file...\r\n") + chosenFile +
+                                              QStringLiteral("!\r\n\r\nSwitching to database file...\r\n") +
+                                              defaultFile + QStringLiteral("."));
+        EXPECT_EQ(gDBPath, platform::AppPath());
+        EXPECT_FALSE(platform::programEnded());
+    }
+    {
+        ASSERT_TRUE(QFile::remove(path(QStringLiteral("Plimzo.mdb"))));
+        gDBPath = chosen;
+        testsupport::MsgBoxScript boxes;
+        boxes.expect(QStringLiteral("Database Path")).expect(QStringLiteral("Fatal Error"));
+        EXPECT_FALSE(f.CheckDatabaseFile());
+        ASSERT_EQ(boxes.seen().size(), 2u);
+        EXPECT_EQ(boxes.seen()[0].prompt, QStringLiteral("Unable to locate database file...\r\n") + chosenFile +
+                                              QStringLiteral("!\r\n\r\nor application database file...\r\n") +
+                                              defaultFile + QStringLiteral("."));
+        EXPECT_EQ(boxes.seen()[1].prompt, QStringLiteral("Closing Morlek."));
+        EXPECT_TRUE(platform::programEnded());
+    }
+}
+
 TEST_F(Lifecycle, DatabaseBesideTheProgramLoadsWithoutABox)
 {
     FMorlek& f = FMorlek::Default();
@@ -71,8 +105,18 @@ TEST_F(Lifecycle, ACloseDuringTheOpponentsRoundWaitsForTheRoundToEnd)
     QTimer watch;
     watch.setInterval(2);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!closeRequested || !guard || !guard->Loaded())
+        if (!guard || !guard->Loaded())
             return;
+        if (!closeRequested) {
+            // The close box, as soon as the left opponent is in its pause.
+            if (!started || guard->shpPlayer(0)->FillColor() != VbColor(FMorlek::kOnTurn))
+                return;
+            EXPECT_FALSE(returned) << "the round ended before the close came";
+            closeRequested = true;
+            f->close();
+            loadedAfterClose = guard && guard->Loaded();
+            return;
+        }
         for (int seat = 0; seat < 3; ++seat)
             if (guard->shpPlayer(seat)->FillColor() == VbColor(FMorlek::kOnTurn))
                 onTurnAfterClose.insert(seat);
@@ -82,14 +126,6 @@ TEST_F(Lifecycle, ACloseDuringTheOpponentsRoundWaitsForTheRoundToEnd)
         started = true;
         f->StartGame(true);
         returned = true;
-    });
-    QTimer::singleShot(150, [&] {
-        ASSERT_TRUE(started);
-        ASSERT_FALSE(returned) << "the round ended before the close came";
-        EXPECT_EQ(f->shpPlayer(0)->FillColor(), VbColor(FMorlek::kOnTurn)) << "the left opponent is in its pause";
-        closeRequested = true;
-        f->close();
-        loadedAfterClose = guard && guard->Loaded();
     });
 
     ASSERT_TRUE(testsupport::waitFor([&] { return returned; }, 10000));

@@ -127,7 +127,8 @@ protected:
         EXPECT_EQ(f->mvDownCards.capacity(), 0u);
         EXPECT_EQ(f->mvUpCards.capacity(), 0u);
         ASSERT_EQ(sounds.size(), 1u);
-        EXPECT_EQ(sounds[0].image, LoadResData(104, QStringLiteral("WAVE")));
+        EXPECT_FALSE(sounds[0].image.isEmpty());
+        EXPECT_EQ(sounds[0].image, LoadResData(104, QStringLiteral("WAVE")));  // "OTH_PLAYERS"
         EXPECT_EQ(f->shpPlayer(seat)->FillColor(), VbColor(FMorlek::kNotOnTurn));
         EXPECT_EQ(f->miDelayTicks, 0);
         EXPECT_FALSE(f->mbDelayDone);

@@ -228,6 +228,12 @@ struct SlideCase {
     int steps;  // draws before the final one
 };
 
+void PrintTo(const SlideCase& c, std::ostream* os)
+{
+    static const char* const from[] = {"left", "top", "right"};
+    *os << "card " << c.card << " from the " << from[int(c.from)];
+}
+
 class Slide : public TableDrawing, public ::testing::WithParamInterface<SlideCase> {};
 
 // Counts the repaints of the client area that happen while the thread is held.
