@@ -2,11 +2,12 @@
 #include <QApplication>
 
 #include "frame/Main.h"
+#include "platform/forms.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morlek"));
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    platform::InitializeLook();
     return RunMorlek();
 }

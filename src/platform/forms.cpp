@@ -474,6 +474,14 @@ void Beep() { QApplication::beep(); }
 
 namespace platform {
 
+void InitializeLook()
+{
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(8.25);
+    QApplication::setFont(font);
+}
+
 QList<Form*> loadedForms() { return gLoaded; }
 
 void End()

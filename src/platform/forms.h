@@ -257,6 +257,10 @@ void DoEvents();
 void Beep();
 
 namespace platform {
+// The look the forms were designed in: the Fusion style and an 8-point sans
+// serif close to the old system font, so designed label sizes hold their texts.
+void InitializeLook();
+
 // Every form that is loaded, in the order they were loaded.
 QList<Form*> loadedForms();
 
