@@ -347,57 +347,37 @@ bool Variant::toText(QString& out, int32_t* error) const
     return false;
 }
 
-bool Variant::toInteger(int16_t& out, int32_t* error) const
+namespace {
+// A value as a 16- or 32-bit number, as CInt and CLng make it.
+template <class T>
+bool numberOf(const Variant& value, T& out, int32_t* error)
 {
+    const auto& v = Access::v(value);
     double d = 0;
-    switch (type()) {
-    case Null:
-        if (error)
-            *error = errors::InvalidUseOfNull;
-        return false;
-    case Integer: out = std::get<int16_t>(v_); return true;
-    case Long: d = std::get<int32_t>(v_); break;
-    case Double: d = std::get<double>(v_); break;
-    case Text:
-        if (!textNumber(std::get<QString>(v_), d)) {
-            if (error)
-                *error = errors::TypeMismatch;
-            return false;
-        }
+    int32_t failure = 0;
+    switch (value.type()) {
+    case Variant::Null: failure = errors::InvalidUseOfNull; break;
+    case Variant::Integer: d = std::get<int16_t>(v); break;
+    case Variant::Long: d = std::get<int32_t>(v); break;
+    case Variant::Double: d = std::get<double>(v); break;
+    case Variant::Text:
+        if (!textNumber(std::get<QString>(v), d))
+            failure = errors::TypeMismatch;
         break;
-    case Date:
+    case Variant::Date: failure = errors::TypeMismatch; break;
+    }
+    if (failure != 0) {
         if (error)
-            *error = errors::TypeMismatch;
+            *error = failure;
         return false;
     }
     return roundInto(d, out, error);
 }
+}  // namespace
 
-bool Variant::toLong(int32_t& out, int32_t* error) const
-{
-    double d = 0;
-    switch (type()) {
-    case Null:
-        if (error)
-            *error = errors::InvalidUseOfNull;
-        return false;
-    case Integer: out = std::get<int16_t>(v_); return true;
-    case Long: out = std::get<int32_t>(v_); return true;
-    case Double: d = std::get<double>(v_); break;
-    case Text:
-        if (!textNumber(std::get<QString>(v_), d)) {
-            if (error)
-                *error = errors::TypeMismatch;
-            return false;
-        }
-        break;
-    case Date:
-        if (error)
-            *error = errors::TypeMismatch;
-        return false;
-    }
-    return roundInto(d, out, error);
-}
+bool Variant::toInteger(int16_t& out, int32_t* error) const { return numberOf(*this, out, error); }
+
+bool Variant::toLong(int32_t& out, int32_t* error) const { return numberOf(*this, out, error); }
 
 bool Variant::toDate(QDateTime& out, int32_t* error) const
 {

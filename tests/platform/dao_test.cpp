@@ -316,6 +316,16 @@ TEST_F(DaoTest, EditChangesOnlyTheCurrentRow)
     rs->MoveNext();
     EXPECT_EQ(rows(*d, QStringLiteral("SELECT funds FROM player WHERE name = 'Bob'")),
               (std::vector<QStringList>{{"-300"}}));
+
+    // A dynaset found by a bound value edits the row it found.
+    auto cy = d->OpenRecordset(QStringLiteral("SELECT * FROM player where name = ?"), dao::dbOpenDynaset,
+                               {QStringLiteral("Cy")});
+    ASSERT_TRUE(cy);
+    ASSERT_TRUE(cy->Edit());
+    cy->Fields(QStringLiteral("name")) = QStringLiteral("Cy 'the' Second");
+    ASSERT_TRUE(cy->Update());
+    EXPECT_EQ(rows(*d, QStringLiteral("SELECT name, funds FROM player ORDER BY funds, name")),
+              (std::vector<QStringList>{{"Bob", "-300"}, {"Ann", "10"}, {"Cy 'the' Second", "10"}}));
 }
 
 TEST_F(DaoTest, ASnapshotAndMisusedSetsChangeNothing)
