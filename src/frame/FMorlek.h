@@ -109,6 +109,9 @@ public:
     void cmdUser_Click();
     // The user's next turn: the table redrawn, the legal cards found, the marker on.
     void BeginUserTurn();
+    // After the opponents' round that followed the user's card or pass: the
+    // next hand, the end of the game, or the user's next turn.
+    void ContinueAfterRound();
 
     // ---- the pointer sounds (media/FMorlek_mouse.cpp) ----
     // The pointer's position at the last move that passed the gate, whole twips.

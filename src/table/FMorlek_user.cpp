@@ -88,18 +88,7 @@ void FMorlek::Form_Click()
     shpPlayer[3]->setFillColor(VbColor(kNotOnTurn));
     shpPlayer[3]->repaint();
     PlayCards();
-    if (mbClosing || !Loaded())
-        return;
-    if (mbHandOver) {
-        if (mbGameOver) {
-            mbGameOver = false;
-            EndOfGame();
-        } else {
-            StartGame(false);
-        }
-        return;
-    }
-    BeginUserTurn();
+    ContinueAfterRound();
 }
 
 void FMorlek::cmdUser_Click()
@@ -133,11 +122,16 @@ void FMorlek::cmdUser_Click()
     shpPlayer[3]->setFillColor(VbColor(kNotOnTurn));
     shpPlayer[3]->repaint();
     PlayCards();
+    ContinueAfterRound();
+}
+
+void FMorlek::ContinueAfterRound()
+{
     if (mbClosing || !Loaded())
         return;
     if (mbHandOver) {
         if (mbGameOver)
-            EndOfGame();
+            EndOfGame();  // which clears mbGameOver before the next game
         else
             StartGame(false);
         return;
