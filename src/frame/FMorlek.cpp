@@ -38,6 +38,12 @@ Label* whiteLabel(QWidget* parent, qreal points)
     return l;
 }
 
+
+FMorlek::MilestoneHook& milestoneHook()
+{
+    static FMorlek::MilestoneHook hook;
+    return hook;
+}
 }  // namespace
 
 FMorlek::FMorlek() : FormOf<FMorlek>(QStringLiteral("FMorlek"))
@@ -241,4 +247,15 @@ void FMorlek::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode)
 
 void FMorlek::Form_Unload(int16_t&)
 {
+}
+
+void FMorlek::setMilestoneHook(MilestoneHook hook)
+{
+    milestoneHook() = std::move(hook);
+}
+
+void FMorlek::reportMilestone(Milestone milestone)
+{
+    if (milestoneHook())
+        milestoneHook()(*this, milestone);
 }

@@ -4,6 +4,7 @@
 // the life cycle in frame/, the pointer sounds in media/.
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "platform/controls.h"
 #include "platform/forms.h"
@@ -137,6 +138,12 @@ public:
     // True once the window is closing: a turn waiting in its pause stops there.
     bool closing() const { return mbClosing; }
 
+    // The moments a start-up measurement waits for: a new hand's deal drawn on
+    // the table, and the user's turn beginning. Nothing listens in the program.
+    enum class Milestone { HandDealt, UserTurn };
+    using MilestoneHook = std::function<void(FMorlek&, Milestone)>;
+    static void setMilestoneHook(MilestoneHook hook);
+
 protected:
     void Form_Load() override;
     void Form_Activate() override;
@@ -148,6 +155,9 @@ protected:
 
 private:
     void buildSeatPanels();
+    // The user's marker on and his clicks accepted.
+    void ShowUserOnTurn();
+    void reportMilestone(Milestone milestone);
     void failLoad();
     void LoadOptions();
     // One opponent's turn: seat 0 to 2 with its slide.

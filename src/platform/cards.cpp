@@ -637,6 +637,12 @@ Library& library()
     return lib;
 }
 
+QString& cardLibraryFault()
+{
+    static QString fault;
+    return fault;
+}
+
 bool sameRatio(qreal a, qreal b) { return std::abs(a - b) < 1e-6; }
 
 bool renderSet(qreal ratio, FaceSet& set)
@@ -682,6 +688,8 @@ int32_t cdtInit(int32_t& width, int32_t& height, double pixelRatio)
                          QStringLiteral("cdtInit"));
     if (!(pixelRatio > 0) || pixelRatio > 16)
         return Err.Raise(kInvalidCall, QStringLiteral("Invalid pixel ratio"), QStringLiteral("cdtInit"));
+    if (!cardLibraryFault().isEmpty())
+        return Err.Raise(kInvalidCall, cardLibraryFault(), QStringLiteral("cdtInit"));
     Library& lib = library();
     FaceSet set;
     if (!renderSet(pixelRatio, set))
@@ -758,4 +766,9 @@ int32_t cdtDraw(HDC dc, int32_t x, int32_t y, int32_t card, int32_t type, int32_
     }
     platform::NotifyDrawn(dc, QRect(int(x0), int(y0), cols, int(y1 - y0)));
     return 1;
+}
+
+void platform::setCardLibraryFault(const QString& description)
+{
+    cardLibraryFault() = description;
 }

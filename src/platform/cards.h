@@ -5,6 +5,7 @@
 // costs well under a millisecond.
 #include "platform/gdi.h"
 
+#include <QString>
 #include <cstdint>
 
 // Renders the 52 faces at the screen's device pixel ratio and fills width and
@@ -30,4 +31,8 @@ int32_t cdtTerm();
 namespace platform {
 constexpr int32_t CardWidth = 71;
 constexpr int32_t CardHeight = 96;
+
+// Tests: while set, cdtInit fails as a library that cannot prepare its faces
+// would, with this reason in Err. Empty restores the library.
+void setCardLibraryFault(const QString& description);
 }  // namespace platform

@@ -22,6 +22,7 @@ void FMorlek::StartGame(bool bNewGame)
     SortArray(mvHand3);
     SortIntoSuits(mvHand3);
     DrawUserHand();
+    reportMilestone(Milestone::HandDealt);
     PlayCards();
     if (mbClosing)
         return;
@@ -34,9 +35,7 @@ void FMorlek::StartGame(bool bNewGame)
     } else {
         mbUserCanPlay = true;  // the user holds the seven of hearts
     }
-    mbUserTurn = true;
-    shpPlayer[3]->setFillColor(VbColor(kOnTurn));
-    shpPlayer[3]->repaint();
+    ShowUserOnTurn();
 }
 
 void FMorlek::PlayersAnte()

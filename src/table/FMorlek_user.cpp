@@ -146,7 +146,13 @@ void FMorlek::BeginUserTurn()
     DrawCardsPlayed();
     DrawUserHand();
     mbUserCanPlay = CanUserPlay();
+    ShowUserOnTurn();
+}
+
+void FMorlek::ShowUserOnTurn()
+{
     mbUserTurn = true;
     shpPlayer[3]->setFillColor(VbColor(kOnTurn));
     shpPlayer[3]->repaint();
+    reportMilestone(Milestone::UserTurn);
 }

@@ -8,6 +8,7 @@
 
 #include "frame/FMorlek.h"
 #include "frame/modGlobal.h"
+#include "platform/cards.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/forms.h"
@@ -43,6 +44,25 @@ TEST_F(Lifecycle, MissingDefaultDatabaseEndsTheProgramWithOneBox)
     EXPECT_TRUE(platform::programEnded());
     // Nothing after the check ran: the table picture was never set.
     EXPECT_TRUE(f.Picture().isNull());
+}
+
+// A card library that cannot start ends the program from the load step with
+// its reason, before the database is looked for or the table is set.
+TEST_F(Lifecycle, CardLibraryFailureEndsTheLoadWithItsReason)
+{
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("Plimzo.mdb"))));  // would be a second box
+    platform::setCardLibraryFault(QStringLiteral("Out of memory"));
+    testsupport::MsgBoxScript boxes;
+    boxes.expect(QStringLiteral("Error Loading Program"));
+    FMorlek& f = FMorlek::Default();
+    platform::setCardLibraryFault(QString());
+
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].prompt, QStringLiteral("Out of memory"));
+    EXPECT_EQ(boxes.seen()[0].buttons, vbExclamation | vbOKOnly);
+    EXPECT_TRUE(platform::programEnded());
+    EXPECT_TRUE(f.Picture().isNull());
+    EXPECT_EQ(f.mlCardWidth, 0);
 }
 
 // The options named another folder and the file is not there.
