@@ -4,11 +4,6 @@
 # because platform.ini may have changed; it leaves a file alone that already
 # opens with the password and holds the same schema and rows.
 
-# The engine stand-in opens files with a key it derives itself (PBKDF2 from
-# OpenSSL's libcrypto, which SQLCipher is built on).
-pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET GLOBAL libcrypto)
-target_link_libraries(platform PRIVATE PkgConfig::LIBCRYPTO)
-
 add_executable(make_database ${CMAKE_CURRENT_LIST_DIR}/make_database.cpp)
 target_compile_definitions(make_database PRIVATE SQLITE_HAS_CODEC)
 target_link_libraries(make_database PRIVATE platform PkgConfig::SQLCIPHER Qt6::Core)
