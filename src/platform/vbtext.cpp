@@ -129,7 +129,23 @@ QString RTrim(const QString& text)
 
 QString Trim(const QString& text) { return LTrim(RTrim(text)); }
 
-QString UCase(const QString& text) { return text.toUpper(); }
+QString UCase(const QString& text)
+{
+    // Letter by letter, so the text keeps its length: "ß" stays "ß" rather than
+    // becoming "SS", as on the system the game was written for.
+    QString upper;
+    upper.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        const char32_t u = QChar::toUpper(c);
+        if (QChar::requiresSurrogates(u)) {
+            upper.append(QChar(QChar::highSurrogate(u)));
+            upper.append(QChar(QChar::lowSurrogate(u)));
+        } else {
+            upper.append(QChar(char16_t(u)));
+        }
+    }
+    return upper;
+}
 
 QString FormatMmmDd(const QDateTime& date)
 {

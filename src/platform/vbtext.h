@@ -22,6 +22,7 @@ bool CLng(double value, int32_t& out);
 QString Trim(const QString& text);
 QString LTrim(const QString& text);
 QString RTrim(const QString& text);
+// UCase: each letter to its capital, one for one (the length never changes).
 QString UCase(const QString& text);
 
 // Format(date, "mmm dd"): English month abbreviation, blank, two-digit day.

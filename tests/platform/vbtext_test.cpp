@@ -216,6 +216,9 @@ TEST(VbText, UCaseUpperCasesLetters)
     EXPECT_EQ(s(UCase(QStringLiteral("Plim Zo! Morlek v3.0.lnk"))), "PLIM ZO! MORLEK V3.0.LNK");
     EXPECT_EQ(s(UCase(QString::fromUtf8("Zoë Ångström"))), "ZOË ÅNGSTRÖM");
     EXPECT_EQ(s(UCase(QString())), "");
+    // One letter for one letter: no expansions, and letters beyond the basic plane kept whole.
+    EXPECT_EQ(s(UCase(QString::fromUtf8("straße ﬁx"))), "STRAßE ﬁX");
+    EXPECT_EQ(s(UCase(QString::fromUtf8("𐐨a"))), "𐐀A");
 }
 
 TEST(VbText, FormatMmmDdIsEnglishMonthAndTwoDigitDay)
