@@ -4,11 +4,11 @@
 #include "table/rules/cards.h"
 #include "table/rules/choice.h"
 #include "table/rules/deck.h"
+#include "support/card_lists.h"
 
 namespace {
 
-constexpr int16_t C(int rank, int suit) { return int16_t(rank * 4 + suit); }
-constexpr int kClubs = 0, kDiamonds = 1, kHearts = 2, kSpades = 3;
+using namespace testsupport;
 
 // The generator's next state, worked out independently in 64 bits.
 int32_t Step(int32_t state) { return int32_t(int64_t(state) * 48271 % 2147483647); }

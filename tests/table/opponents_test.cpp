@@ -12,28 +12,11 @@
 #include "platform/sound.h"
 #include "support/modal.h"
 #include "support/program_folder.h"
+#include "support/card_lists.h"
 
 namespace {
 
-constexpr int16_t C(int rank, int suit) { return int16_t(rank * 4 + suit); }
-constexpr int kClubs = 0, kDiamonds = 1, kHearts = 2, kSpades = 3;
-
-// A whole run of a suit, from rank `low` to rank `high`.
-CardList SuitRun(int suit, int low, int high)
-{
-    CardList run;
-    for (int rank = low; rank <= high; ++rank)
-        run.push_back(C(rank, suit));
-    return run;
-}
-
-CardList Join(std::initializer_list<CardList> parts)
-{
-    CardList all;
-    for (const CardList& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
+using namespace testsupport;
 
 bool Holds(const CardList& cards, int card) { return std::find(cards.begin(), cards.end(), card) != cards.end(); }
 

@@ -4,29 +4,11 @@
 #include <algorithm>
 
 #include "table/rules/cards.h"
+#include "support/card_lists.h"
 
 namespace {
 
-// Card numbers by rank (0 ace .. 12 king) and suit (0 clubs, 1 diamonds, 2 hearts, 3 spades).
-constexpr int16_t C(int rank, int suit) { return int16_t(rank * 4 + suit); }
-constexpr int kClubs = 0, kDiamonds = 1, kHearts = 2, kSpades = 3;
-
-// A suit's run on the table from one rank to another.
-CardList SuitRun(int suit, int fromRank, int toRank)
-{
-    CardList cards;
-    for (int rank = fromRank; rank <= toRank; ++rank)
-        cards.push_back(C(rank, suit));
-    return cards;
-}
-
-CardList Join(std::initializer_list<CardList> parts)
-{
-    CardList all;
-    for (const CardList& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
+using namespace testsupport;
 
 struct RuleCase {
     const char* name;
