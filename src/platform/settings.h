@@ -1,8 +1,8 @@
 #pragma once
 // What a Windows machine would have decided for the game, kept in the optional
-// "platform.ini" beside the program (read with QSettings, section [platform]).
-// QSettings reads a backslash as an escape: write Windows paths with doubled
-// backslashes (system_directory=C:\\WINDOWS\\SYSTEM) or in quotes.
+// "platform.ini" beside the program, section [platform], one "key=value" a line.
+// Values are read as written (system_directory=C:\WINDOWS\SYSTEM); double quotes
+// around a value keep its leading and trailing blanks.
 #include <QString>
 
 namespace platform {

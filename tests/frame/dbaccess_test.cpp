@@ -2,7 +2,6 @@
 // diagnosis of a failed open, on real files in a temporary program folder.
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -33,10 +32,7 @@ protected:
     QString db() const { return path(QStringLiteral("Plimzo.mdb")); }
     void setPassword(const QString& password)
     {
-        QSettings ini(path(QStringLiteral("platform.ini")), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("platform/database_password"), password);
-        ini.sync();
-        platform::reloadSettings();
+        writePlatformIni("[platform]\ndatabase_password=" + password.toUtf8() + "\n");
     }
     int toptenRows()
     {

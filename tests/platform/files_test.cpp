@@ -8,7 +8,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstring>
@@ -95,14 +94,10 @@ protected:
     // Writes the [platform] settings beside the program and makes them current.
     void writeSettings(const std::vector<std::pair<QString, QString>>& values)
     {
-        {
-            QSettings ini(path(QStringLiteral("platform.ini")), QSettings::IniFormat);
-            for (const auto& [key, value] : values)
-                ini.setValue(QStringLiteral("platform/") + key, value);
-            ini.sync();
-            ASSERT_EQ(ini.status(), QSettings::NoError);
-        }
-        platform::reloadSettings();
+        QByteArray text = "[platform]\r\n";
+        for (const auto& [key, value] : values)
+            text += (key + QLatin1Char('=') + value).toUtf8() + "\r\n";
+        writePlatformIni(text);
     }
 
 private:
@@ -701,9 +696,34 @@ TEST_F(FilesTest, SystemDirectoryAsksForABiggerBuffer)
 
 TEST_F(FilesTest, SystemDirectoryComesFromPlatformIni)
 {
-    for (const char* setting : {"C:\\WINDOWS\\SYSTEM", " c:\\windows\\system ", "D:\\WINDOWS\\SYSTEM"}) {
+    for (const char* setting : {"C:\\WINDOWS\\SYSTEM", "D:\\WINNT\\SYSTEM32"}) {
         writeSettings({{QStringLiteral("system_directory"), QString::fromLatin1(setting)}});
         EXPECT_EQ(s(systemDirectory()), setting);
+    }
+}
+
+// platform.ini as a person writes it: single backslashes, blanks, comments,
+// other sections, keys in any case, a byte-order mark.
+TEST_F(FilesTest, PlatformIniIsReadAsWritten)
+{
+    struct Case {
+        const char* text;
+        const char* systemDirectory;
+    };
+    const Case cases[] = {
+        {"[platform]\nsystem_directory=C:\\WINDOWS\\SYSTEM\n", "C:\\WINDOWS\\SYSTEM"},
+        {"\xEF\xBB\xBF[Platform]\r\n  System_Directory =  c:\\windows\\system  \r\n", "c:\\windows\\system"},
+        {"[platform]\nsystem_directory=\" c:\\windows\\system \"\n", " c:\\windows\\system "},
+        {"; system_directory=X:\\NO\n[other]\nsystem_directory=X:\\NO\n[platform]\n# system_directory=X:\\NO\n"
+         "system_directory=E:\\SYS\n",
+         "E:\\SYS"},
+        // Nothing for the key in the platform section: the default.
+        {"[other]\nsystem_directory=X:\\NO\n", "C:\\WINNT\\system32"},
+        {"system_directory=X:\\NO\n", "C:\\WINNT\\system32"},
+    };
+    for (const Case& c : cases) {
+        writePlatformIni(c.text);
+        EXPECT_EQ(s(systemDirectory()), c.systemDirectory) << c.text;
     }
 }
 

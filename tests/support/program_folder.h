@@ -12,6 +12,9 @@ public:
     // The native path of the temporary program folder, and of a file in it.
     QString folder() const;
     QString path(const QString& name) const;
+    // Writes platform.ini beside the program, as a person would in an editor
+    // (text is its whole content, UTF-8), and makes it current.
+    void writePlatformIni(const QByteArray& text) const;
 
 protected:
     void SetUp() override;

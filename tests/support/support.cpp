@@ -165,4 +165,13 @@ void ProgramFolderTest::TearDown()
 QString ProgramFolderTest::folder() const { return dir_.path(); }
 QString ProgramFolderTest::path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
 
+void ProgramFolderTest::writePlatformIni(const QByteArray& text) const
+{
+    QFile file(path(QStringLiteral("platform.ini")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(text), text.size());
+    file.close();
+    platform::reloadSettings();
+}
+
 }  // namespace testsupport
