@@ -122,7 +122,11 @@ void FMorlek::buildSeatPanels()
 void FMorlek::Form_Load()
 {
     CenterForm(*this);
-    platform::ChDir(platform::AppPath());
+    Err.Clear();
+    if (!platform::ChDir(platform::AppPath())) {
+        failLoad();
+        return;
+    }
     gTitle = QStringLiteral("PLIMZO! MORLEK v3.0");
     setCaption(gTitle + QStringLiteral(" - Level 1 (1st Hand)"));
     // The music object joins here once music is built.

@@ -1,16 +1,15 @@
 #include "frame/Main.h"
 
 #include <QApplication>
-#include <QScreen>
 
 #include "frame/FMorlek.h"
 #include "frame/modGlobal.h"
 
 int RunMorlek()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize size = screen ? screen->geometry().size() : QSize();
-    gScreen640x480 = size == QSize(640, 480);
+    const int32_t width = ScreenWidth() / TwipsPerPixelX();
+    const int32_t height = ScreenHeight() / TwipsPerPixelY();
+    gScreen640x480 = width == 640 && height == 480;
 
     platform::setEndWhenNoFormsLoaded(true);
     FMorlek::Default().Show();

@@ -101,6 +101,13 @@ protected:
             form_->Form_Click();
         pressedInside_ = false;
     }
+    void mouseDoubleClickEvent(QMouseEvent*) override
+    {
+        // The press just before this was the double-click's second: its
+        // release ends no Click, so one double-click never acts twice.
+        pressedInside_ = false;
+        form_->Form_DblClick();
+    }
     void mouseMoveEvent(QMouseEvent* e) override
     {
         form_->Form_MouseMove(mouseButtons(e->buttons()), shiftState(e->modifiers()), twipsX(e), twipsY(e));

@@ -143,6 +143,8 @@ protected:
     virtual void Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
     virtual void Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y);
     virtual void Form_Click() {}
+    // The second click of a double-click raises this instead of a second Click.
+    virtual void Form_DblClick() {}
     // With KeyPreview on, every key reaches these first; KeyCode or KeyAscii set
     // to 0 swallows it.
     virtual void Form_KeyDown(int16_t& KeyCode, int16_t Shift) { (void)KeyCode; (void)Shift; }

@@ -40,6 +40,10 @@ protected:
         Cancel = refuse;
     }
     void Form_Unload(int16_t&) override { events << QStringLiteral("Unload"); }
+    void Form_MouseDown(int16_t, int16_t, float, float) override { events << QStringLiteral("MouseDown"); }
+    void Form_MouseUp(int16_t, int16_t, float, float) override { events << QStringLiteral("MouseUp"); }
+    void Form_Click() override { events << QStringLiteral("Click"); }
+    void Form_DblClick() override { events << QStringLiteral("DblClick"); }
 };
 
 class FormsTest : public ::testing::Test {
@@ -114,6 +118,34 @@ TEST_F(FormsTest, EnterPressesTheDefaultButton)
     testsupport::onNextModal<FProbe>([](FProbe& f) { QTest::keyClick(&f, Qt::Key_Return); });
     FProbe::Default().Show(vbModal);
     EXPECT_EQ(FProbe::Existing(), nullptr);
+}
+
+// A double-click clicks once: its second press and release raise DblClick, never
+// a second Click (a game must not take one double-click for two moves).
+TEST_F(FormsTest, ADoubleClickClicksOnceThenRaisesDblClick)
+{
+    FProbe& f = FProbe::Default();
+    f.Show();
+    const QPoint at(150, 80);  // clear of the button
+    FProbe::events.clear();
+    QTest::mouseClick(f.client(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(FProbe::events.join(' ').toStdString(), "MouseDown MouseUp Click");
+
+    // What the window system delivers for the second click of a double-click.
+    FProbe::events.clear();
+    const QPointF local(at), global(f.client()->mapToGlobal(at));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, local, global, Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.client(), &e);
+    }
+    EXPECT_EQ(FProbe::events.join(' ').toStdString(), "MouseDown DblClick MouseUp");
+
+    // The next single click is a Click again.
+    FProbe::events.clear();
+    QTest::mouseClick(f.client(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(FProbe::events.join(' ').toStdString(), "MouseDown MouseUp Click");
+    f.Unload();
 }
 
 TEST(Twips, ConvertToTheNearestPixelWithHalvesToEven)
