@@ -5,11 +5,16 @@
 #include "frame/FMorlek.h"
 #include "frame/modGlobal.h"
 
-int RunMorlek()
+void MeasureScreen()
 {
     const int32_t width = ScreenWidth() / TwipsPerPixelX();
     const int32_t height = ScreenHeight() / TwipsPerPixelY();
     gScreen640x480 = width == 640 && height == 480;
+}
+
+int RunMorlek()
+{
+    MeasureScreen();
 
     platform::setEndWhenNoFormsLoaded(true);
     FMorlek::Default().Show();

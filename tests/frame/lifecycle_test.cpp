@@ -7,6 +7,7 @@
 #include <set>
 
 #include "frame/FMorlek.h"
+#include "frame/Main.h"
 #include "frame/modGlobal.h"
 #include "platform/cards.h"
 #include "platform/clock.h"
@@ -106,6 +107,55 @@ TEST_F(Lifecycle, DatabaseBesideTheProgramLoadsWithoutABox)
     EXPECT_FALSE(platform::programEnded());
     EXPECT_EQ(gDBPath, platform::AppPath());
     EXPECT_FALSE(f.Picture().isNull());
+}
+
+// Only a screen of exactly 640 x 480 pixels starts the window maximized.
+TEST_F(Lifecycle, TheWindowStartsMaximizedOnlyOnA640By480Screen)
+{
+    const struct {
+        QSize screen;
+        bool maximized;
+    } cases[] = {{{640, 480}, true}, {{800, 600}, false}, {{640, 400}, false}, {{1024, 768}, false}};
+    for (const auto& c : cases) {
+        platform::setScreenSizePixels(c.screen);
+        MeasureScreen();
+        EXPECT_EQ(gScreen640x480, c.maximized) << c.screen.width() << "x" << c.screen.height();
+        FMorlek& f = FMorlek::Default();
+        EXPECT_EQ(f.windowStateMaximized(), c.maximized) << c.screen.width() << "x" << c.screen.height();
+        f.Unload();
+    }
+    platform::setScreenSizePixels(QSize());
+}
+
+// Showing the window starts one game; a later activation (after a dialog or
+// another window had the focus) leaves the hand alone.
+TEST_F(Lifecycle, OnlyTheFirstActivationStartsAGame)
+{
+    platform::setMillisecondClock([] { return 777u; });
+    gAnimDelay = 0;
+    FMorlek& f = FMorlek::Default();
+    QPointer<FMorlek> guard(&f);
+    f.Show();
+    ASSERT_TRUE(testsupport::waitFor([&] { return guard && guard->mbUserTurn; }, 10000));
+    const CardList hand = f.mvHand3;
+    const int16_t money = f.miMoney3, pot = f.miPot;
+    ASSERT_EQ(money, 195);
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    testsupport::waitFor([&] { return other.isActiveWindow(); }, 1000);
+    f.activateWindow();
+    ASSERT_TRUE(testsupport::waitFor([&] { return guard && guard->isActiveWindow(); }, 1000));
+    testsupport::waitFor([] { return false; }, 100);  // the activation event runs from the event loop
+
+    ASSERT_TRUE(guard);
+    EXPECT_EQ(f.mvHand3, hand);
+    EXPECT_EQ(f.miMoney3, money);
+    EXPECT_EQ(f.miPot, pot);
+    EXPECT_EQ(f.miHandNo, 0);
+    EXPECT_TRUE(f.mbUserTurn);
+    other.hide();
 }
 
 // The user closes the window while the left opponent waits in its pause: the
