@@ -38,7 +38,6 @@ Label* whiteLabel(QWidget* parent, qreal points)
     return l;
 }
 
-
 FMorlek::MilestoneHook& milestoneHook()
 {
     static FMorlek::MilestoneHook hook;

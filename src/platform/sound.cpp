@@ -149,28 +149,6 @@ bool play(const Request& r)
     return true;
 }
 
-Request fromText(const char* text, uint32_t flags, bool snd)
-{
-    Request r;
-    r.sndPlaySound = snd;
-    r.noSource = text == nullptr;
-    r.textOnly = true;
-    if (text)
-        r.bytes = QByteArray(text);
-    r.flags = flags;
-    return r;
-}
-
-Request fromText(const QString& text, uint32_t flags, bool snd)
-{
-    Request r;
-    r.sndPlaySound = snd;
-    r.textOnly = true;
-    r.bytes = text.toUtf8();
-    r.flags = flags;
-    return r;
-}
-
 Request fromBytes(const QByteArray& bytes, uint32_t flags, bool snd)
 {
     Request r;
@@ -179,6 +157,22 @@ Request fromBytes(const QByteArray& bytes, uint32_t flags, bool snd)
     r.flags = flags;
     return r;
 }
+
+Request fromText(const QByteArray& text, uint32_t flags, bool snd)
+{
+    Request r = fromBytes(text, flags, snd);
+    r.textOnly = true;
+    return r;
+}
+
+Request fromText(const char* text, uint32_t flags, bool snd)
+{
+    Request r = fromText(QByteArray(text), flags, snd);
+    r.noSource = text == nullptr;
+    return r;
+}
+
+Request fromText(const QString& text, uint32_t flags, bool snd) { return fromText(text.toUtf8(), flags, snd); }
 
 }  // namespace
 

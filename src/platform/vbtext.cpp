@@ -133,18 +133,10 @@ QString UCase(const QString& text)
 {
     // Letter by letter, so the text keeps its length: "ß" stays "ß" rather than
     // becoming "SS", as on the system the game was written for.
-    QString upper;
-    upper.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
-        const char32_t u = QChar::toUpper(c);
-        if (QChar::requiresSurrogates(u)) {
-            upper.append(QChar(QChar::highSurrogate(u)));
-            upper.append(QChar(QChar::lowSurrogate(u)));
-        } else {
-            upper.append(QChar(char16_t(u)));
-        }
-    }
-    return upper;
+    QList<uint> letters = text.toUcs4();
+    for (uint& c : letters)
+        c = QChar::toUpper(c);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(letters.constData()), letters.size());
 }
 
 QString FormatMmmDd(const QDateTime& date)
