@@ -13,12 +13,12 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
-#include "frame/dbaccess.h"
-#include "frame/modGlobal.h"
+#include "core/dbaccess.h"
+#include "core/modGlobal.h"
 #include "platform/dao.h"
 #include "platform/files.h"
 #include "platform/settings.h"
-#include "players/userid.h"
+#include "core/GetNextUserID.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/FMorlek.h"
-#include "frame/Main.h"
+#include "table/FMorlek.h"
+#include "Main.h"
 #include "platform/forms.h"
 #include "platform/settings.h"
 

@@ -7,8 +7,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
-#include "frame/FMorlek.h"
-#include "frame/modGlobal.h"
+#include "table/FMorlek.h"
+#include "core/modGlobal.h"
 #include "platform/msgbox.h"
 #include "platform/settings.h"
 

@@ -1,7 +1,7 @@
 // The program's entry: the start-up module's Main takes over from here.
 #include <QApplication>
 
-#include "frame/Main.h"
+#include "Main.h"
 #include "platform/forms.h"
 
 int main(int argc, char** argv)

@@ -6,7 +6,7 @@
 
 add_executable(make_database ${CMAKE_CURRENT_LIST_DIR}/make_database.cpp)
 target_compile_definitions(make_database PRIVATE SQLITE_HAS_CODEC)
-target_link_libraries(make_database PRIVATE platform PkgConfig::SQLCIPHER Qt6::Core)
+target_link_libraries(make_database PRIVATE platform_settings PkgConfig::SQLCIPHER Qt6::Core)
 
 set(MORLEK_DATABASE_DIR ${CMAKE_SOURCE_DIR}/resources/database)
 set(MORLEK_DATABASE_FILE ${MORLEK_PROGRAM_DIR}/Plimzo.mdb)

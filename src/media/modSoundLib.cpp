@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "frame/modGlobal.h"
+#include "core/modGlobal.h"
 #include "platform/files.h"
 #include "platform/resources.h"
 #include "platform/sound.h"

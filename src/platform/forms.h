@@ -232,7 +232,7 @@ private:
     }
 };
 
-// A control array: widgets indexed as designed (indices need not be dense).
+// A control array: widgets indexed by their own numbers (indices need not be dense).
 template <class W>
 class ControlArray {
 public:
@@ -259,8 +259,8 @@ void DoEvents();
 void Beep();
 
 namespace platform {
-// The look the forms were designed in: the Fusion style and an 8-point sans
-// serif close to the old system font, so designed label sizes hold their texts.
+// The program's look: the Fusion style and an 8-point sans serif close to the
+// old system font, so the labels' fixed sizes hold their texts.
 void InitializeLook();
 
 // Every form that is loaded, in the order they were loaded.

@@ -1,10 +1,10 @@
 // The main window's card model: the hands, the cards on the table, the seat
 // panels and the legal cards of the user.
-#include "frame/FMorlek.h"
+#include "table/FMorlek.h"
 
 #include "platform/resources.h"
 #include "platform/vbtext.h"
-#include "table/rules/deck.h"
+#include "rules/deck.h"
 
 CardList& FMorlek::hand(int seat)
 {

@@ -1,10 +1,10 @@
 // A game and a hand on the main window: the start of a hand with ante and deal,
 // the opponents' round, the settlement and the step to the next hand.
-#include "frame/FMorlek.h"
-#include "frame/modGlobal.h"
-#include "players/FHandOver.h"
+#include "table/FMorlek.h"
+#include "core/modGlobal.h"
+#include "dialogs/FHandOver.h"
 #include "platform/vbtext.h"
-#include "table/rules/deck.h"
+#include "rules/deck.h"
 
 void FMorlek::StartGame(bool bNewGame)
 {

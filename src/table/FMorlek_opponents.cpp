@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <algorithm>
 
-#include "frame/FMorlek.h"
-#include "frame/modGlobal.h"
+#include "table/FMorlek.h"
+#include "core/modGlobal.h"
 #include "media/modSoundLib.h"
-#include "table/rules/choice.h"
+#include "rules/choice.h"
 
 namespace {
 

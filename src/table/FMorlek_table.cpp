@@ -3,8 +3,8 @@
 // card to its slot.
 #include <chrono>
 
-#include "frame/FMorlek.h"
-#include "frame/modGlobal.h"
+#include "table/FMorlek.h"
+#include "core/modGlobal.h"
 #include "platform/cards.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The user's turn: a card clicked in the fanned hand, or the Pay-the-Pot button.
-#include "frame/FMorlek.h"
-#include "frame/modGlobal.h"
+#include "table/FMorlek.h"
+#include "core/modGlobal.h"
 #include "media/modSoundLib.h"
-#include "table/FMessage.h"
+#include "dialogs/FMessage.h"
 
 namespace {
 constexpr int32_t kCardWidth = 1070;

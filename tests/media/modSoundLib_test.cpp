@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "frame/modGlobal.h"
+#include "core/modGlobal.h"
 #include "media/modSoundLib.h"
 #include "platform/audio_device.h"
 #include "platform/files.h"

@@ -178,7 +178,7 @@ TEST(Twips, FormGeometryIsInTwipsAndIncludesTheFrame)
     f.Unload();
 }
 
-TEST(ControlArrays, KeepTheirDesignedIndices)
+TEST(ControlArrays, KeepTheirOwnIndices)
 {
     ControlArray<QWidget> a;
     QWidget w0, w3;

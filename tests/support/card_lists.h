@@ -2,7 +2,7 @@
 // Card numbers and table runs for tests that build hands and tables by hand.
 #include <initializer_list>
 
-#include "table/rules/cards.h"
+#include "rules/cards.h"
 
 namespace testsupport {
 

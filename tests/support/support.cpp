@@ -7,7 +7,7 @@
 #include <QThread>
 #include <deque>
 
-#include "frame/modGlobal.h"
+#include "core/modGlobal.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
 #include "support/modal.h"

@@ -1,8 +1,8 @@
 // The main window's card model and seat panels.
 #include <gtest/gtest.h>
 
-#include "frame/FMorlek.h"
-#include "frame/modGlobal.h"
+#include "table/FMorlek.h"
+#include "core/modGlobal.h"
 #include "support/program_folder.h"
 
 namespace {
@@ -23,7 +23,7 @@ protected:
     FMorlek* f = nullptr;
 };
 
-TEST_F(FMorlekModel, SeatPanelsStandAtTheirDesignedRectangles)
+TEST_F(FMorlekModel, SeatPanelsStandAtTheirLayoutRectangles)
 {
     struct Rect {
         int32_t left, top, width, height;

@@ -9,17 +9,17 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "frame/FMorlek.h"
-#include "frame/modGlobal.h"
+#include "table/FMorlek.h"
+#include "core/modGlobal.h"
 #include "platform/cards.h"
 #include "platform/clock.h"
 #include "platform/resources.h"
 #include "platform/sound.h"
-#include "players/FHandOver.h"
+#include "dialogs/FHandOver.h"
 #include "support/card_lists.h"
 #include "support/modal.h"
 #include "support/program_folder.h"
-#include "table/rules/deck.h"
+#include "rules/deck.h"
 
 namespace {
 

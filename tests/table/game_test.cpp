@@ -6,16 +6,16 @@
 #include <gtest/gtest.h>
 #include <numeric>
 
-#include "frame/FMorlek.h"
-#include "frame/modGlobal.h"
+#include "table/FMorlek.h"
+#include "core/modGlobal.h"
 #include "platform/clock.h"
 #include "platform/resources.h"
 #include "platform/sound.h"
-#include "players/FHandOver.h"
+#include "dialogs/FHandOver.h"
 #include "support/modal.h"
 #include "support/program_folder.h"
-#include "table/FMessage.h"
-#include "table/rules/deck.h"
+#include "dialogs/FMessage.h"
+#include "rules/deck.h"
 
 namespace {
 

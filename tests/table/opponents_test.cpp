@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "frame/FMorlek.h"
-#include "frame/modGlobal.h"
+#include "table/FMorlek.h"
+#include "core/modGlobal.h"
 #include "platform/cards.h"
 #include "platform/resources.h"
 #include "platform/sound.h"

@@ -6,8 +6,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include "frame/FMorlek.h"
-#include "frame/modGlobal.h"
+#include "table/FMorlek.h"
+#include "core/modGlobal.h"
 #include "platform/cards.h"
 #include "support/modal.h"
 #include "support/program_folder.h"

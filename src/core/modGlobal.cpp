@@ -1,0 +1,66 @@
+#include "core/modGlobal.h"
+
+#include "platform/clock.h"
+
+// The generator and the shuffle read the system's millisecond clock (or the
+// clock a test fixed in its place).
+static const bool kDeckClockSet = (SetDeckClock(&timeGetTime), true);
+
+UserRec gUser;
+int32_t gLastUserID = 0;
+QString gDBPath;
+bool gDBError = false;
+bool gUseDefaultDB = false;
+bool gSoundOn = true;
+bool gAnimalsOn = false;
+bool gCopyLink = true;
+int32_t gAnimDelay = 80000;
+CMidiFile* gMidi = nullptr;
+QString gTitle;
+QString gHelpForm;
+QString gMessageKey;
+QString gMessageCardName;
+QStringList gHandMoney0;
+QStringList gHandMoney1;
+QStringList gHandMoney2;
+QStringList gHandMoney3;
+QString gHandWinnerName;
+QString gHandWinAmount;
+std::array<StandingRec, 4> gStandings;
+bool gUserWonGame = false;
+int16_t gTopTenRow = 0;
+int16_t gSkillIndex = 0;
+bool gScreen640x480 = false;
+int32_t gScreenDC = 0;
+bool gMidiErrorTest = false;
+
+void ResetGlobals()
+{
+    gUser = UserRec{};
+    gLastUserID = 0;
+    gDBPath.clear();
+    gDBError = false;
+    gUseDefaultDB = false;
+    gSoundOn = true;
+    gAnimalsOn = false;
+    gCopyLink = true;
+    gAnimDelay = 80000;
+    gTitle.clear();
+    gHelpForm.clear();
+    gMessageKey.clear();
+    gMessageCardName.clear();
+    gHandMoney0.clear();
+    gHandMoney1.clear();
+    gHandMoney2.clear();
+    gHandMoney3.clear();
+    gHandWinnerName.clear();
+    gHandWinAmount.clear();
+    gStandings = {};
+    gUserWonGame = false;
+    gTopTenRow = 0;
+    gSkillIndex = 0;
+    gScreen640x480 = false;
+    gScreenDC = 0;
+    gMidiErrorTest = false;
+    gRandomSeed = 0;
+}

@@ -1,0 +1,169 @@
+#pragma once
+// The main window: the card table and the frame of the whole program. One
+// class, its member functions split over FMorlek_*.cpp by subject.
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "platform/controls.h"
+#include "platform/forms.h"
+#include "rules/cards.h"
+
+class FMorlek : public FormOf<FMorlek> {
+    Q_OBJECT
+public:
+    FMorlek();
+
+    // Turn-marker fill colours (the platform's colour values).
+    static constexpr uint32_t kNotOnTurn = 0xFF80FF;
+    static constexpr uint32_t kOnTurn = 0x00FFFF;
+
+    // ---- seat panels (control arrays by seat) ----
+    ControlArray<Label> lblPlayer;
+    ControlArray<Shape> shpPlayer;
+    ControlArray<Label> lblCardNo;
+    ControlArray<Image> imgSad;
+    ControlArray<Image> imgSuit;
+    ControlArray<Label> lblAmt;
+    ControlArray<Label> lblCardsLeft;
+    Label* lblPot = nullptr;
+
+    // ---- the model ----
+    CardList mvHand0, mvHand1, mvHand2, mvHand3;
+    CardList mvCardsPlayed;
+    int16_t miCardsPlayedCount = 0;
+    CardList mvPlayableCards;
+    CardList mvDownCards, mvUpCards;
+    bool mbHandStarted = false;
+    bool mbHandOver = false;
+    int16_t miMoney0 = 200, miMoney1 = 200, miMoney2 = 200, miMoney3 = 200;
+    int16_t miPot = 0;
+    std::vector<int16_t> mvDeck;
+    int32_t mlCardWidth = 0, mlCardHeight = 0;
+
+    // The hand and the money of a seat, by seat index.
+    CardList& hand(int seat);
+    int16_t& money(int seat);
+
+    // ---- cards, hands and the legal-move rule ----
+    void AddToCardsPlayed(int16_t card);
+    void RemoveCardFromHand(CardList& hand, int16_t index);
+    void SortCardsPlayed();
+    static void SortIntoSuits(CardList& hand) { ::SortIntoSuits(hand); }
+    static QString GetCardName(int32_t card) { return ::GetCardName(card); }
+    void ShowCardPlayed(int16_t seat, int16_t card);
+    void InitializeCardArrays();
+    void InitializeDisplay(bool bNewGame);
+    bool CanUserPlay();
+
+    // Shows a seat's money and the pot in their labels.
+    void ShowMoney(int seat);
+    void ShowPot();
+
+    // ---- table layout and drawing (twips of the client area) ----
+    int16_t miHandLeft = 0;
+    int16_t miHandTop = 5100;
+    int16_t miHandSpacing = 360;
+    static int32_t GetCardLeft(int32_t card);
+    static int32_t GetCardTop(int32_t card);
+    void DrawCardsPlayed();
+    void DrawUserHand();
+    // The table wipe: everything drawn since the last wipe goes; the table
+    // picture and the controls stay.
+    void WipeTable();
+    // Direct drawing (straight to the screen) during the opponents' turns.
+    void SetDirectDrawing(bool direct);
+
+    // ---- card slides ----
+    void PlayFromLeft(int32_t card);
+    void PlayFromTop(int32_t card);
+    void PlayFromRight(int32_t card);
+
+    // ---- the computer opponents ----
+    Timer* tmrCount = nullptr;
+    int16_t miDelayTicks = 0;
+    bool mbDelayDone = false;
+    void LeftPlayerTurn();
+    void TopPlayerTurn();
+    void RightPlayerTurn();
+    void tmrCount_Timer();
+    int32_t GetBestEasyCard(const CardList& hand, int16_t nDown, int16_t nUp);
+    int32_t GetBestMediumCard(const CardList& hand, int16_t nDown, int16_t nUp);
+    int32_t GetBestHardCard(const CardList& hand, int16_t nDown, int16_t nUp);
+
+    // ---- a game and a hand ----
+    int16_t miHandNo = 0;
+    bool mbGameOver = false;
+    bool mbUserTurn = false;
+    bool mbUserCanPlay = false;
+    void StartGame(bool bNewGame);
+    void PlayersAnte();
+    void DealCards();
+    void PlayCards();
+
+    // ---- the user's turn ----
+    CommandButton* cmdUser = nullptr;
+    CommandButton* cmdWantMore = nullptr;
+    float miMouseX = 0;
+    float miMouseY = 0;
+    void cmdUser_Click();
+    // The user's next turn: the table redrawn, the legal cards found, the marker on.
+    void BeginUserTurn();
+    // After the opponents' round that followed the user's card or pass: the
+    // next hand, the end of the game, or the user's next turn.
+    void ContinueAfterRound();
+
+    // ---- the pointer sounds (FMorlek_mouse.cpp) ----
+    // The pointer's position at the last move that passed the gate, whole twips.
+    int16_t PrevX = 0;
+    int16_t PrevY = 0;
+    // The help panel; while it is shown, pointer moves play nothing.
+    QWidget* picHelp = nullptr;
+
+    // ---- the end of a hand ----
+    // Settles the hand that seat winner finished; true when the game is over.
+    bool SettleHand(int16_t winner);
+    // Shows the standings between hands and names the next hand in the caption.
+    void NextHand();
+    // The end of a game.
+    void EndOfGame();
+    // The caption for the hand being played.
+    void ShowHandCaption();
+
+    // The load step's check of the database file's presence in gDBPath;
+    // false when the program ends.
+    bool CheckDatabaseFile();
+
+    // True once the window is closing: a turn waiting in its pause stops there.
+    bool closing() const { return mbClosing; }
+
+    // The moments a start-up measurement waits for: a new hand's deal drawn on
+    // the table, and the user's turn beginning. Nothing listens in the program.
+    enum class Milestone { HandDealt, UserTurn };
+    using MilestoneHook = std::function<void(FMorlek&, Milestone)>;
+    static void setMilestoneHook(MilestoneHook hook);
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode) override;
+    void Form_Unload(int16_t& Cancel) override;
+    void Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) override;
+    void Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) override;
+    void Form_Click() override;
+
+private:
+    void buildSeatPanels();
+    // The user's marker on and his clicks accepted.
+    void ShowUserOnTurn();
+    void reportMilestone(Milestone milestone);
+    void failLoad();
+    void LoadOptions();
+    // One opponent's turn: seat 0 to 2 with its slide.
+    void OpponentTurn(int seat, void (FMorlek::*slide)(int32_t));
+    bool mbClosing = false;
+    bool Activated = false;
+    // While the opponents play, a close waits until their round is over.
+    bool mbOpponentsPlaying = false;
+    int16_t miDeferredUnload = -1;
+};

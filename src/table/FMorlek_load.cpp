@@ -1,0 +1,264 @@
+// The main window's controls and its load step.
+#include "table/FMorlek.h"
+
+#include "core/CenterForm.h"
+#include "core/modGlobal.h"
+#include "platform/cards.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/resources.h"
+#include "platform/vberror.h"
+#include "platform/vbtext.h"
+
+namespace {
+
+struct SeatPlace {
+    int32_t left, top;
+};
+
+// Left, top in twips by seat: 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right.
+constexpr SeatPlace kName[4] = {{120, 4350}, {120, 150}, {7920, 150}, {7920, 4350}};
+constexpr SeatPlace kMarker[4] = {{120, 4320}, {120, 120}, {7920, 120}, {7920, 4320}};
+constexpr SeatPlace kCardNo[4] = {{680, 4800}, {680, 600}, {8480, 600}, {8480, 4800}};
+constexpr SeatPlace kSad[4] = {{780, 4800}, {780, 600}, {8580, 600}, {8580, 4800}};
+constexpr SeatPlace kSuit[4] = {{1200, 4800}, {1200, 600}, {9000, 600}, {9000, 4800}};
+constexpr SeatPlace kAmt[4] = {{600, 5400}, {600, 1200}, {8400, 1200}, {8400, 5400}};
+constexpr SeatPlace kCardsLeft[4] = {{840, 6000}, {840, 1800}, {8640, 1800}, {8640, 6000}};
+
+Label* whiteLabel(QWidget* parent, qreal points)
+{
+    auto* l = new Label(parent);
+    l->setAlignment(vbCenter);
+    l->setBackColor(Qt::white);
+    l->setForeColor(Qt::black);
+    l->setFontBold(true);
+    l->setFontSize(points);
+    l->setWordWrap(false);
+    l->QLabel::setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+FMorlek::MilestoneHook& milestoneHook()
+{
+    static FMorlek::MilestoneHook hook;
+    return hook;
+}
+}  // namespace
+
+FMorlek::FMorlek() : FormOf<FMorlek>(QStringLiteral("FMorlek"))
+{
+    setBorder(Border::FixedSingle);
+    setClientSizeTwips(9630, 6690);
+    setKeyPreview(true);
+    // The table picture is a pixel narrower than the client area; the rim's
+    // colour fills that last column.
+    setBackColor(QColor(0x5a, 0x37, 0x16));
+    buildSeatPanels();
+    mvDeck.resize(52);
+
+    // The pause after an opponent's card counts 20 ticks of this timer; at 25 ms
+    // a tick the pause is half a second, time enough to follow each card.
+    tmrCount = new Timer(this, 25, true);
+    connect(tmrCount, &Timer::Timer_, this, &FMorlek::tmrCount_Timer);
+}
+
+void FMorlek::buildSeatPanels()
+{
+    QWidget* c = client();
+    const QImage sad = platform::LoadPicture(QStringLiteral("sad"));
+    for (int seat = 0; seat < 4; ++seat) {
+        shpPlayer[seat] = new Shape(c, Shape::RoundedRectangle);
+        PlaceTwips(shpPlayer[seat], kMarker[seat].left, kMarker[seat].top, 1575, 375);
+        shpPlayer[seat]->setFillColor(VbColor(kNotOnTurn));
+
+        lblPlayer[seat] = new Label(c);
+        PlaceTwips(lblPlayer[seat], kName[seat].left, kName[seat].top, 1575, 375);
+        lblPlayer[seat]->setTransparent();
+        lblPlayer[seat]->setFontBold(true);
+        lblPlayer[seat]->setFontSize(10);
+        lblPlayer[seat]->setWordWrap(false);
+        lblPlayer[seat]->QLabel::setAlignment(Qt::AlignCenter);
+
+        lblCardNo[seat] = whiteLabel(c, 14);
+        PlaceTwips(lblCardNo[seat], kCardNo[seat].left, kCardNo[seat].top, 495, 450);
+
+        imgSad[seat] = new Image(c);
+        PlaceTwips(imgSad[seat], kSad[seat].left, kSad[seat].top, 480, 450);
+        imgSad[seat]->setStretch(true);
+        imgSad[seat]->setPicture(sad);
+        imgSad[seat]->hide();
+
+        imgSuit[seat] = new Image(c);
+        PlaceTwips(imgSuit[seat], kSuit[seat].left, kSuit[seat].top, 480, 450);
+        imgSuit[seat]->setStretch(true);
+
+        lblAmt[seat] = whiteLabel(c, 12);
+        PlaceTwips(lblAmt[seat], kAmt[seat].left, kAmt[seat].top, 855, 450);
+        lblAmt[seat]->setCaption(QStringLiteral("200"));
+
+        lblCardsLeft[seat] = whiteLabel(c, 12);
+        PlaceTwips(lblCardsLeft[seat], kCardsLeft[seat].left, kCardsLeft[seat].top, 615, 450);
+        lblCardsLeft[seat]->setCaption(QStringLiteral("13"));
+    }
+    lblPot = whiteLabel(c, 14);
+    PlaceTwips(lblPot, 120, 3120, 1575, 450);
+    lblPot->setCaption(QStringLiteral("$0"));
+
+    // The right column's middle band, between the right opponent's panel and the user's.
+    cmdWantMore = new CommandButton(c);
+    PlaceTwips(cmdWantMore, 7920, 2640, 1575, 600);
+    cmdWantMore->setIcon(QPixmap::fromImage(platform::LoadPicture(QStringLiteral("wantmore"))));
+    cmdWantMore->setIconSize(QSize(105, 40));
+    cmdWantMore->setFlat(true);
+    cmdWantMore->setCursor(Qt::PointingHandCursor);
+    cmdWantMore->setFocusPolicy(Qt::NoFocus);
+
+    cmdUser = new CommandButton(c, QStringLiteral("&Pay the Pot"));
+    PlaceTwips(cmdUser, 7920, 3480, 1575, 450);
+    connect(cmdUser, &QPushButton::clicked, this, &FMorlek::cmdUser_Click);
+}
+
+void FMorlek::Form_Load()
+{
+    CenterForm(*this);
+    Err.Clear();
+    if (!platform::ChDir(platform::AppPath())) {
+        failLoad();
+        return;
+    }
+    gTitle = QStringLiteral("PLIMZO! MORLEK v3.0");
+    setCaption(gTitle + QStringLiteral(" - Level 1 (1st Hand)"));
+    // The music object joins here once music is built.
+
+    Err.Clear();
+    int32_t width = 0, height = 0;
+    if (cdtInit(width, height) == 0) {
+        failLoad();
+        return;
+    }
+    mlCardWidth = width;
+    mlCardHeight = height;
+
+    for (int i = 0; i < 52; ++i)
+        mvDeck[size_t(i)] = int16_t(i);
+    ShuffleDeck(mvDeck);
+
+    LoadOptions();
+    if (!CheckDatabaseFile())
+        return;
+
+    SeedRandomNumber();
+
+    const QImage table = LoadResPicture(100, vbResBitmap);
+    if (table.isNull()) {
+        failLoad();
+        return;
+    }
+    setPicture(table);
+    setWindowStateMaximized(gScreen640x480);
+}
+
+void FMorlek::failLoad()
+{
+    // Any failure of the load step ends the program: a beep, the error's
+    // description (empty when the card library refused), then the end.
+    Beep();
+    MsgBox(Err.Description, vbExclamation, QStringLiteral("Error Loading Program"));
+    platform::End();
+}
+
+void FMorlek::LoadOptions()
+{
+    // The options file is not kept yet: every run starts from the defaults.
+    gDBPath = platform::AppPath();
+    gSoundOn = true;
+    gAnimalsOn = false;
+    gAnimDelay = 80000;
+    gLastUserID = 0;
+}
+
+bool FMorlek::CheckDatabaseFile()
+{
+    const QString dbFile = gDBPath + QStringLiteral("\\Plimzo.mdb");
+    if (platform::FileExists(dbFile))
+        return true;
+    const QString defaultFile = platform::AppPath() + QStringLiteral("\\Plimzo.mdb");
+    const QString missing = QStringLiteral("Unable to locate database file...") + vbCrLf + UCase(dbFile) +
+                            QStringLiteral("!") + vbCrLf + vbCrLf;
+    if (UCase(dbFile) == UCase(defaultFile)) {
+        MsgBox(missing + QStringLiteral("Closing Morlek."), vbExclamation, QStringLiteral("Fatal Error"));
+        platform::End();
+        return false;
+    }
+    if (!platform::FileExists(defaultFile)) {
+        MsgBox(missing + QStringLiteral("or application database file...") + vbCrLf + UCase(defaultFile) +
+                   QStringLiteral("."),
+               vbExclamation, QStringLiteral("Database Path"));
+        MsgBox(QStringLiteral("Closing Morlek."), vbExclamation, QStringLiteral("Fatal Error"));
+        platform::End();
+        return false;
+    }
+    MsgBox(missing + QStringLiteral("Switching to database file...") + vbCrLf + UCase(defaultFile) +
+               QStringLiteral("."),
+           vbExclamation, QStringLiteral("Database Path"));
+    gDBPath = platform::AppPath();
+    return true;
+}
+
+void FMorlek::Form_Activate()
+{
+    if (Activated)
+        return;
+    cmdUser->Tag = QString();
+    // The player dialog asks who plays; until it exists, a new player with
+    // the opponents' names it gives a new player.
+    if (gUser.Name.isEmpty()) {
+        gUser.Name = QStringLiteral("You");
+        gUser.Player1 = QStringLiteral("Player 1");
+        gUser.Player2 = QStringLiteral("Player 2");
+        gUser.Player3 = QStringLiteral("Player 3");
+        gUser.SkillLevel = QStringLiteral("Easy");
+    }
+    cmdUser->Tag = QStringLiteral("O");
+    for (int seat = 0; seat < 3; ++seat)
+        lblPlayer[seat]->setCaption(seat == 0 ? gUser.Player1 : seat == 1 ? gUser.Player2 : gUser.Player3);
+    lblPlayer[3]->setCaption(gUser.Name);
+    Activated = true;
+    if (cmdUser->Tag == QLatin1String("X")) {
+        Unload();
+        return;
+    }
+    miHandNo = 0;
+    mbGameOver = false;
+    StartGame(true);
+}
+
+void FMorlek::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode)
+{
+    // A close during the opponents' round waits for the round to end, so the
+    // hand is never left half played.
+    if (mbOpponentsPlaying) {
+        miDeferredUnload = UnloadMode;
+        Cancel = 1;
+        return;
+    }
+    mbClosing = true;
+    mbUserTurn = false;
+    tmrCount->setEnabled(false);
+    cdtTerm();
+}
+
+void FMorlek::Form_Unload(int16_t&)
+{
+}
+
+void FMorlek::setMilestoneHook(MilestoneHook hook)
+{
+    milestoneHook() = std::move(hook);
+}
+
+void FMorlek::reportMilestone(Milestone milestone)
+{
+    if (milestoneHook())
+        milestoneHook()(*this, milestone);
+}
