@@ -133,6 +133,8 @@ void FMorlek::Form_Load()
     Err.Clear();
     int32_t width = 0, height = 0;
     if (cdtInit(width, height) == 0) {
+        // The library refusing is no run-time error: the box says nothing more.
+        Err.Clear();
         failLoad();
         return;
     }
@@ -203,53 +205,6 @@ bool FMorlek::CheckDatabaseFile()
            vbExclamation, QStringLiteral("Database Path"));
     gDBPath = platform::AppPath();
     return true;
-}
-
-void FMorlek::Form_Activate()
-{
-    if (Activated)
-        return;
-    cmdUser->Tag = QString();
-    // The player dialog asks who plays; until it exists, a new player with
-    // the opponents' names it gives a new player.
-    if (gUser.Name.isEmpty()) {
-        gUser.Name = QStringLiteral("You");
-        gUser.Player1 = QStringLiteral("Player 1");
-        gUser.Player2 = QStringLiteral("Player 2");
-        gUser.Player3 = QStringLiteral("Player 3");
-        gUser.SkillLevel = QStringLiteral("Easy");
-    }
-    cmdUser->Tag = QStringLiteral("O");
-    for (int seat = 0; seat < 3; ++seat)
-        lblPlayer[seat]->setCaption(seat == 0 ? gUser.Player1 : seat == 1 ? gUser.Player2 : gUser.Player3);
-    lblPlayer[3]->setCaption(gUser.Name);
-    Activated = true;
-    if (cmdUser->Tag == QLatin1String("X")) {
-        Unload();
-        return;
-    }
-    miHandNo = 0;
-    mbGameOver = false;
-    StartGame(true);
-}
-
-void FMorlek::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode)
-{
-    // A close during the opponents' round waits for the round to end, so the
-    // hand is never left half played.
-    if (mbOpponentsPlaying) {
-        miDeferredUnload = UnloadMode;
-        Cancel = 1;
-        return;
-    }
-    mbClosing = true;
-    mbUserTurn = false;
-    tmrCount->setEnabled(false);
-    cdtTerm();
-}
-
-void FMorlek::Form_Unload(int16_t&)
-{
 }
 
 void FMorlek::setMilestoneHook(MilestoneHook hook)

@@ -47,9 +47,10 @@ TEST_F(Lifecycle, MissingDefaultDatabaseEndsTheProgramWithOneBox)
     EXPECT_TRUE(f.Picture().isNull());
 }
 
-// A card library that cannot start ends the program from the load step with
-// its reason, before the database is looked for or the table is set.
-TEST_F(Lifecycle, CardLibraryFailureEndsTheLoadWithItsReason)
+// A card library that cannot start ends the program from the load step with an
+// empty box (no run-time error lies behind it), before the database is looked
+// for or the table is set.
+TEST_F(Lifecycle, CardLibraryFailureEndsTheLoadWithAnEmptyBox)
 {
     ASSERT_TRUE(QFile::remove(path(QStringLiteral("Plimzo.mdb"))));  // would be a second box
     platform::setCardLibraryFault(QStringLiteral("Out of memory"));
@@ -59,7 +60,7 @@ TEST_F(Lifecycle, CardLibraryFailureEndsTheLoadWithItsReason)
     platform::setCardLibraryFault(QString());
 
     ASSERT_EQ(boxes.seen().size(), 1u);
-    EXPECT_EQ(boxes.seen()[0].prompt, QStringLiteral("Out of memory"));
+    EXPECT_EQ(boxes.seen()[0].prompt, QString());
     EXPECT_EQ(boxes.seen()[0].buttons, vbExclamation | vbOKOnly);
     EXPECT_TRUE(platform::programEnded());
     EXPECT_TRUE(f.Picture().isNull());

@@ -1,0 +1,24 @@
+// The main window's closing.
+#include "table/FMorlek.h"
+
+#include "core/modGlobal.h"
+#include "platform/cards.h"
+
+void FMorlek::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode)
+{
+    // A close during the opponents' round waits for the round to end, so the
+    // hand is never left half played.
+    if (mbOpponentsPlaying) {
+        miDeferredUnload = UnloadMode;
+        Cancel = 1;
+        return;
+    }
+    mbClosing = true;
+    mbUserTurn = false;
+    tmrCount->setEnabled(false);
+    cdtTerm();
+}
+
+void FMorlek::Form_Unload(int16_t&)
+{
+}
