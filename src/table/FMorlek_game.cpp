@@ -152,17 +152,3 @@ void FMorlek::ShowHandCaption()
     const int hand = std::clamp<int>(miHandNo, 0, 3);
     setCaption(gTitle + QStringLiteral(" - Level 1") + QLatin1String(ordinals[hand]));
 }
-
-void FMorlek::EndOfGame()
-{
-    // Until the game-over dialog and the top ten take their place here, a
-    // finished game simply starts the next one.
-    mbGameOver = false;
-    miHandNo = 0;
-    gHandMoney0.clear();
-    gHandMoney1.clear();
-    gHandMoney2.clear();
-    gHandMoney3.clear();
-    ShowHandCaption();
-    StartGame(true);
-}
