@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstring>
 
 struct DeviceContext {
     QImage* image = nullptr;
@@ -26,7 +27,56 @@ void NotifyDrawn(HDC dc, const QRect& rect)
     if (!clipped.isEmpty() && dc->changed)
         dc->changed(clipped);
 }
+
+MaskedSprite SplitByAlpha(const QImage& picture)
+{
+    // Straight (not premultiplied) colour, so an edge pixel keeps its full colour.
+    const QImage src = picture.convertToFormat(QImage::Format_ARGB32);
+    MaskedSprite out{QImage(src.size(), QImage::Format_RGB32), QImage(src.size(), QImage::Format_RGB32)};
+    for (int y = 0; y < src.height(); ++y) {
+        const auto* s = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
+        auto* sp = reinterpret_cast<uint32_t*>(out.sprite.scanLine(y));
+        auto* mp = reinterpret_cast<uint32_t*>(out.mask.scanLine(y));
+        for (int x = 0; x < src.width(); ++x) {
+            const bool opaque = qAlpha(s[x]) >= 128;
+            sp[x] = opaque ? (0xFF000000u | s[x]) : 0xFF000000u;
+            mp[x] = opaque ? 0xFF000000u : 0xFFFFFFFFu;
+        }
+    }
+    return out;
+}
 }  // namespace platform
+
+namespace {
+// One row of a block, four pixels at a time (the two rows never overlap).
+typedef uint32_t Pixels4 __attribute__((vector_size(16)));
+static_assert(sizeof(Pixels4) == 4 * sizeof(uint32_t));
+
+template <class Op>
+void combineRow(uint32_t* dp, const uint32_t* sp, int n, Op op)
+{
+    constexpr uint32_t kOpaque = 0xFF000000u;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Pixels4 a, b;
+        std::memcpy(&a, dp + i, sizeof a);
+        std::memcpy(&b, sp + i, sizeof b);
+        a = op(a, b) | kOpaque;
+        std::memcpy(dp + i, &a, sizeof a);
+    }
+    for (; i < n; ++i)
+        dp[i] = op(dp[i], sp[i]) | kOpaque;
+}
+
+void rasterRow(uint32_t* dp, const uint32_t* sp, int n, uint32_t rop)
+{
+    switch (rop) {
+    case SRCAND: combineRow(dp, sp, n, [](auto a, auto b) { return a & b; }); break;
+    case SRCPAINT: combineRow(dp, sp, n, [](auto a, auto b) { return a | b; }); break;
+    default: std::memcpy(dp, sp, size_t(n) * sizeof(uint32_t)); break;
+    }
+}
+}  // namespace
 
 int32_t BitBlt(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, int32_t xs,
                int32_t ys, uint32_t rop)
@@ -50,20 +100,21 @@ int32_t BitBlt(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, in
         return 1;
     if (d->format() != QImage::Format_RGB32 || s->format() != QImage::Format_RGB32)
         return 0;
+    // A block copied within one image may overlap itself: take it out first.
+    QImage block;
+    if (d == s && dr.intersects(sr)) {
+        block = s->copy(sr);
+        s = &block;
+        sr.moveTo(0, 0);
+    }
+    uchar* dBits = d->bits();
+    const uchar* sBits = s->constBits();
+    const qsizetype dStride = d->bytesPerLine();
+    const qsizetype sStride = s->bytesPerLine();
     for (int row = 0; row < dr.height(); ++row) {
-        auto* dp = reinterpret_cast<uint32_t*>(d->scanLine(dr.top() + row)) + dr.left();
-        const auto* sp = reinterpret_cast<const uint32_t*>(s->constScanLine(sr.top() + row)) + sr.left();
-        switch (rop) {
-        case SRCAND:
-            for (int i = 0; i < dr.width(); ++i) dp[i] = 0xFF000000u | (dp[i] & sp[i]);
-            break;
-        case SRCPAINT:
-            for (int i = 0; i < dr.width(); ++i) dp[i] = 0xFF000000u | (dp[i] | sp[i]);
-            break;
-        default:
-            std::copy(sp, sp + dr.width(), dp);
-            break;
-        }
+        auto* dp = reinterpret_cast<uint32_t*>(dBits + (dr.top() + row) * dStride) + dr.left();
+        const auto* sp = reinterpret_cast<const uint32_t*>(sBits + (sr.top() + row) * sStride) + sr.left();
+        rasterRow(dp, sp, dr.width(), rop);
     }
     platform::NotifyDrawn(dest, dr);
     return 1;

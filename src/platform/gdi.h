@@ -18,6 +18,15 @@ void DeleteImageDC(HDC dc);
 QImage* ImageOf(HDC dc);
 // To be called by a stand-in after it drew into the context's image.
 void NotifyDrawn(HDC dc, const QRect& rect);
+
+// A sprite and its mask for the AND/OR raster operations, both RGB32: where the
+// picture is opaque (alpha 128 or more) the mask is black and the sprite keeps
+// the picture's colour; everywhere else the mask is white and the sprite black.
+struct MaskedSprite {
+    QImage sprite;
+    QImage mask;
+};
+MaskedSprite SplitByAlpha(const QImage& picture);
 }  // namespace platform
 
 constexpr uint32_t SRCCOPY = 0x00CC0020;

@@ -1,0 +1,56 @@
+#include "promo/PictureBox.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+PictureBox::PictureBox(QWidget* parent, int32_t width, int32_t height)
+    : QWidget(parent), image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32)
+{
+    image_.fill(backColor_);
+    dc_ = platform::CreateImageDC(&image_, [this](const QRect& r) {
+        dirty_ |= r;
+        ++drawCount_;
+    });
+    resize(image_.size());
+    // The surface covers the whole box: no background to paint under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+PictureBox::~PictureBox() { platform::DeleteImageDC(dc_); }
+
+void PictureBox::setBackColor(const QColor& color)
+{
+    backColor_ = color;
+    setPicture(QImage());
+}
+
+void PictureBox::setPicture(const QImage& picture)
+{
+    image_.fill(backColor_);
+    if (!picture.isNull()) {
+        QPainter p(&image_);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.drawImage(QPoint(0, 0), picture);
+    }
+    ++drawCount_;
+    dirty_ = image_.rect();
+    Refresh();
+}
+
+void PictureBox::Refresh()
+{
+    if (dirty_.isEmpty())
+        return;
+    if (isVisible())
+        update(dirty_);
+    dirty_ = QRect();
+}
+
+void PictureBox::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    const QRect r = event->rect();
+    if (!image_.rect().contains(r))
+        p.fillRect(r, palette().color(QPalette::Window));
+    p.drawImage(r.topLeft(), image_, r);
+}

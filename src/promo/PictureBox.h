@@ -1,0 +1,51 @@
+#pragma once
+// A picture box: a control that owns a drawing surface (an RGB32 image one
+// pixel per pixel) addressed through its device context. Drawing calls change
+// the surface at once; the screen catches up at the next Refresh. A box that is
+// never shown is an off-screen picture, as the sprite strips and work surfaces
+// of the animations are.
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+#include <cstdint>
+
+#include "platform/gdi.h"
+
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    // A surface of width x height pixels, black until something is drawn.
+    PictureBox(QWidget* parent, int32_t width, int32_t height);
+    ~PictureBox() override;
+    PictureBox(const PictureBox&) = delete;
+    PictureBox& operator=(const PictureBox&) = delete;
+
+    HDC hDC() const { return dc_; }
+    // The surface's size in pixels.
+    int32_t ScaleWidth() const { return image_.width(); }
+    int32_t ScaleHeight() const { return image_.height(); }
+
+    // Wipes the surface to the back colour and puts the picture at its top-left
+    // (a larger picture is cut at the surface's edges).
+    void setPicture(const QImage& picture);
+    void setBackColor(const QColor& color);
+    // Shows on screen what was drawn since the last refresh; nothing to do for
+    // a box that is not on screen.
+    void Refresh();
+
+    const QImage& image() const { return image_; }
+    // Drawing calls that changed this surface since it was made (each counts
+    // once, whatever its size): lets a check see that a step reached the screen
+    // in one piece.
+    int64_t drawCount() const { return drawCount_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage image_;
+    HDC dc_ = nullptr;
+    QRect dirty_;
+    QColor backColor_ = Qt::black;
+    int64_t drawCount_ = 0;
+};
