@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <functional>
 
+#include <QAction>
+#include <QMenu>
+
 #include "platform/controls.h"
 #include "platform/forms.h"
 #include "rules/cards.h"
@@ -130,6 +133,40 @@ public:
     // The caption for the hand being played.
     void ShowHandCaption();
 
+    // ---- menus and keyboard shortcuts (FMorlek_menus.cpp) ----
+    QMenu* mnuFileH = nullptr;
+    ControlArray<QAction> mnuFile;  // 0 new game, 1 exit
+    QAction* mnuSep1 = nullptr;
+    QAction* mnuSendScore = nullptr;
+    QAction* mnuTopTen = nullptr;
+    QMenu* mnuUserH = nullptr;
+    ControlArray<QAction> mnuUser;  // 0 player editor, 1 change of player
+    QAction* mnuSep4 = nullptr;
+    QAction* mnuWinnings = nullptr;
+    QMenu* mnuOptionH = nullptr;
+    // The three switches' pairs: 0/1 animals, 3/4 music, 5/6 sound (on, off);
+    // 2 is a separator.
+    ControlArray<QAction> mnuOption;
+    QAction* mnuSep3 = nullptr;
+    QAction* mnuAnim = nullptr;
+    QAction* mnuDBPath = nullptr;
+    QMenu* mnuHelpH = nullptr;
+    ControlArray<QAction> mnuHelp;  // 0 how to play, 1 contact, 2 network note
+    QAction* mnuSep2 = nullptr;
+    QAction* mnuAbout = nullptr;
+    QAction* mnuDistribute = nullptr;
+    void mnuOption_Click(int16_t Index);
+
+    // ---- options file and music (FMorlek_options.cpp) ----
+    // Writes morlek.ini beside the program.
+    void Ini_Save();
+    // Reads the options file at path into the switches, the folder and the
+    // remembered player, keeping the Options pairs in step.
+    void Ini_Load(const QString& path);
+    // The music timer: restarts the piece at its end while looping.
+    Timer* tmrMidi = nullptr;
+    void tmrMidi_Timer();
+
     // The load step's check of the database file's presence in gDBPath;
     // false when the program ends.
     bool CheckDatabaseFile();
@@ -151,6 +188,7 @@ protected:
     void Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) override;
     void Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) override;
     void Form_Click() override;
+    void Form_KeyDown(int16_t& KeyCode, int16_t Shift) override;
 
 private:
     void buildSeatPanels();
@@ -158,6 +196,11 @@ private:
     void ShowUserOnTurn();
     void reportMilestone(Milestone milestone);
     void failLoad();
+    // ---- menus and options (FMorlek_menus.cpp, FMorlek_options.cpp) ----
+    void buildMenus();
+    // Shows the "On" or the "Off" item of a switch's pair (onIndex, onIndex + 1).
+    void ShowOptionPair(int16_t onIndex, bool switchOn);
+    // The load step's options: the file when it is there, else the notice and the defaults.
     void LoadOptions();
     // One opponent's turn: seat 0 to 2 with its slide.
     void OpponentTurn(int seat, void (FMorlek::*slide)(int32_t));

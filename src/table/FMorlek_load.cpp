@@ -60,6 +60,8 @@ FMorlek::FMorlek() : FormOf<FMorlek>(QStringLiteral("FMorlek"))
     // a tick the pause is half a second, time enough to follow each card.
     tmrCount = new Timer(this, 25, true);
     connect(tmrCount, &Timer::Timer_, this, &FMorlek::tmrCount_Timer);
+
+    buildMenus();
 }
 
 void FMorlek::buildSeatPanels()
@@ -126,6 +128,9 @@ void FMorlek::Form_Load()
         failLoad();
         return;
     }
+    mnuHelp[1]->setVisible(true);
+    mnuHelp[2]->setVisible(false);
+    mnuDBPath->setVisible(false);
     gTitle = QStringLiteral("PLIMZO! MORLEK v3.0");
     setCaption(gTitle + QStringLiteral(" - Level 1 (1st Hand)"));
     // The music object joins here once music is built.
