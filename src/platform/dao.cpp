@@ -10,19 +10,19 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
-// The key derivation runs tens of thousands of HMAC rounds: the low-level hash
-// calls let every round start from the precomputed key pads, which halves the
-// time the EVP layer takes for the same result.
-#define OPENSSL_SUPPRESS_DEPRECATED
-#include <openssl/crypto.h>
-#include <openssl/sha.h>
+// Nettle's PBKDF2 starts every HMAC round from the precomputed key pads, which
+// makes it two to three times as fast as libcrypto's for the same key.
+#include <nettle/pbkdf2.h>
+#include <string.h>
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/regular_file.h"
 #include "platform/vberror.h"
 #include "platform/vbtext.h"
 
@@ -107,125 +107,6 @@ struct KdfParams {
     int iterations = 0;
 };
 
-// The three hashes PBKDF2-HMAC may use, for the template below: the context,
-// its sizes, one block of compression and the digest read from the state.
-template <class T>
-void putBigEndian(T word, unsigned char* out)
-{
-    for (size_t i = 0; i < sizeof(T); ++i)
-        out[i] = uint8_t(word >> (8 * (sizeof(T) - 1 - i)));
-}
-
-struct Sha1 {
-    using Ctx = SHA_CTX;
-    static constexpr size_t kBlock = 64, kOut = 20, kLength = 8;
-    static void init(Ctx* c) { SHA1_Init(c); }
-    static void update(Ctx* c, const void* p, size_t n) { SHA1_Update(c, p, n); }
-    static void final(unsigned char* out, Ctx* c) { SHA1_Final(out, c); }
-    static void transform(Ctx* c, const unsigned char* block) { SHA1_Transform(c, block); }
-    static void digest(const Ctx& c, unsigned char* out)
-    {
-        const SHA_LONG h[5] = {c.h0, c.h1, c.h2, c.h3, c.h4};
-        for (size_t i = 0; i < 5; ++i)
-            putBigEndian(h[i], out + 4 * i);
-    }
-};
-struct Sha256 {
-    using Ctx = SHA256_CTX;
-    static constexpr size_t kBlock = 64, kOut = 32, kLength = 8;
-    static void init(Ctx* c) { SHA256_Init(c); }
-    static void update(Ctx* c, const void* p, size_t n) { SHA256_Update(c, p, n); }
-    static void final(unsigned char* out, Ctx* c) { SHA256_Final(out, c); }
-    static void transform(Ctx* c, const unsigned char* block) { SHA256_Transform(c, block); }
-    static void digest(const Ctx& c, unsigned char* out)
-    {
-        for (size_t i = 0; i < 8; ++i)
-            putBigEndian(c.h[i], out + 4 * i);
-    }
-};
-struct Sha512 {
-    using Ctx = SHA512_CTX;
-    static constexpr size_t kBlock = 128, kOut = 64, kLength = 16;
-    static void init(Ctx* c) { SHA512_Init(c); }
-    static void update(Ctx* c, const void* p, size_t n) { SHA512_Update(c, p, n); }
-    static void final(unsigned char* out, Ctx* c) { SHA512_Final(out, c); }
-    static void transform(Ctx* c, const unsigned char* block) { SHA512_Transform(c, block); }
-    static void digest(const Ctx& c, unsigned char* out)
-    {
-        for (size_t i = 0; i < 8; ++i)
-            putBigEndian(c.h[i], out + 8 * i);
-    }
-};
-
-// PBKDF2 (RFC 8018) with HMAC over hash H. Every round hashes one digest after
-// a key pad, which is one padded block compressed from the pad's saved state.
-template <class H>
-void pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations, unsigned char* out, size_t length)
-{
-    unsigned char key[H::kBlock] = {};
-    if (size_t(password.size()) > H::kBlock) {
-        typename H::Ctx c;
-        H::init(&c);
-        H::update(&c, password.constData(), size_t(password.size()));
-        H::final(key, &c);
-    } else {
-        std::memcpy(key, password.constData(), size_t(password.size()));
-    }
-    unsigned char pad[H::kBlock];
-    typename H::Ctx inner, outer, c;
-    for (size_t i = 0; i < H::kBlock; ++i)
-        pad[i] = key[i] ^ 0x36;
-    H::init(&inner);
-    H::update(&inner, pad, H::kBlock);
-    for (size_t i = 0; i < H::kBlock; ++i)
-        pad[i] = key[i] ^ 0x5c;
-    H::init(&outer);
-    H::update(&outer, pad, H::kBlock);
-
-    // A round's block: the digest, the end mark, zeros, the bit length of pad
-    // and digest.
-    unsigned char round[H::kBlock] = {};
-    round[H::kOut] = 0x80;
-    putBigEndian(uint64_t((H::kBlock + H::kOut) * 8), round + H::kBlock - 8);
-
-    unsigned char u[H::kOut], t[H::kOut];
-    for (uint32_t block = 1; length > 0; ++block) {
-        unsigned char index[4];
-        putBigEndian(block, index);
-        c = inner;
-        H::update(&c, salt.constData(), size_t(salt.size()));
-        H::update(&c, index, 4);
-        H::final(u, &c);
-        c = outer;
-        H::update(&c, u, H::kOut);
-        H::final(u, &c);
-        std::memcpy(t, u, H::kOut);
-        for (int j = 1; j < iterations; ++j) {
-            std::memcpy(round, u, H::kOut);
-            c = inner;
-            H::transform(&c, round);
-            H::digest(c, round);
-            c = outer;
-            H::transform(&c, round);
-            H::digest(c, u);
-            for (size_t x = 0; x < H::kOut; ++x)
-                t[x] ^= u[x];
-        }
-        const size_t n = std::min(length, H::kOut);
-        std::memcpy(out, t, n);
-        out += n;
-        length -= n;
-    }
-    OPENSSL_cleanse(key, sizeof key);
-    OPENSSL_cleanse(pad, sizeof pad);
-    OPENSSL_cleanse(round, sizeof round);
-    OPENSSL_cleanse(&inner, sizeof inner);
-    OPENSSL_cleanse(&outer, sizeof outer);
-    OPENSSL_cleanse(&c, sizeof c);
-    OPENSSL_cleanse(u, sizeof u);
-    OPENSSL_cleanse(t, sizeof t);
-}
-
 QString pragmaText(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* st = nullptr;
@@ -281,7 +162,7 @@ int gDerivations = 0;
 void wipe(QByteArray& bytes)
 {
     if (!bytes.isEmpty())
-        OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+        explicit_bzero(bytes.data(), size_t(bytes.size()));
     bytes.clear();
 }
 
@@ -299,11 +180,20 @@ bool rawKey(const QString& file, const QByteArray& salt, const QString& password
         return true;
     }
     QByteArray derived(kKeyBytes, '\0');
-    auto* out = reinterpret_cast<unsigned char*>(derived.data());
+    auto* out = reinterpret_cast<uint8_t*>(derived.data());
+    const auto* passBytes = reinterpret_cast<const uint8_t*>(pass.constData());
+    const auto* saltBytes = reinterpret_cast<const uint8_t*>(salt.constData());
+    const auto rounds = unsigned(p.iterations);
     switch (p.digest) {
-    case Digest::Sha1: pbkdf2<Sha1>(pass, salt, p.iterations, out, kKeyBytes); break;
-    case Digest::Sha256: pbkdf2<Sha256>(pass, salt, p.iterations, out, kKeyBytes); break;
-    case Digest::Sha512: pbkdf2<Sha512>(pass, salt, p.iterations, out, kKeyBytes); break;
+    case Digest::Sha1:
+        pbkdf2_hmac_sha1(size_t(pass.size()), passBytes, rounds, size_t(salt.size()), saltBytes, kKeyBytes, out);
+        break;
+    case Digest::Sha256:
+        pbkdf2_hmac_sha256(size_t(pass.size()), passBytes, rounds, size_t(salt.size()), saltBytes, kKeyBytes, out);
+        break;
+    case Digest::Sha512:
+        pbkdf2_hmac_sha512(size_t(pass.size()), passBytes, rounds, size_t(salt.size()), saltBytes, kKeyBytes, out);
+        break;
     case Digest::Unknown: wipe(pass); return false;
     }
     wipe(pass);
@@ -1022,19 +912,31 @@ std::unique_ptr<Database> Engine::OpenDatabase(const QString& path, bool exclusi
                        "with another password, or its beginning is damaged.")
             .arg(path);
     const QString password = passwordOf(connect);
-    QByteArray salt;
-    {
-        QFile file(native);
-        if (!file.open(QIODevice::ReadOnly))
+    // The salt, read only from a regular file: the engine's own open of a named
+    // pipe would wait for a writer forever.
+    const platform::RegularFileRead head = platform::readRegularFile(native, kSaltBytes, false);
+    switch (head.outcome) {
+    case platform::RegularFileRead::Read: break;
+    case platform::RegularFileRead::Missing:
+        return fail(errors::FileNotFound, QStringLiteral("Could not find the database file %1.").arg(path));
+    case platform::RegularFileRead::Folder:
+        return fail(errors::CannotOpen, QStringLiteral("%1 is a folder, not a database file.").arg(path));
+    case platform::RegularFileRead::Special:
+        return fail(errors::CannotOpen, QStringLiteral("%1 is a pipe, a device or a socket, not a database file.")
+                                            .arg(path));
+    case platform::RegularFileRead::TooLarge:
+    case platform::RegularFileRead::Failed:
+        if (head.error == EACCES || head.error == EPERM)
             return fail(errors::CannotOpen,
                         QStringLiteral("The database file %1 cannot be opened: access is denied.").arg(path));
-        // An empty file would pass for an empty database; the game's file never is.
-        if (file.size() < kSaltBytes)
-            return fail(errors::NotThisDatabase, notOurs);
-        salt = file.read(kSaltBytes);
-        if (salt.size() != kSaltBytes)
-            return fail(errors::IoError, QStringLiteral("The database file %1 could not be read.").arg(path));
+        return fail(errors::IoError, QStringLiteral("The database file %1 could not be read.").arg(path));
     }
+    // An empty file would pass for an empty database; the game's file never is.
+    if (head.size < kSaltBytes)
+        return fail(errors::NotThisDatabase, notOurs);
+    const QByteArray salt = head.bytes;
+    if (salt.size() != kSaltBytes)
+        return fail(errors::IoError, QStringLiteral("The database file %1 could not be read.").arg(path));
 
     auto conn = std::make_shared<Connection>();
     conn->name = path;

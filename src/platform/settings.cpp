@@ -2,10 +2,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringConverter>
+#include <QStringList>
+#include <cstdio>
+#include <cstring>
 #include <optional>
+
+#include "platform/regular_file.h"
 
 namespace {
 QString gProgramFolderOverride;
@@ -18,37 +23,145 @@ struct Values {
 };
 std::optional<Values> gValues;
 
-// The [platform] section of an INI file, keys in lower case. Values are taken
-// as written (a backslash is just a backslash), blanks around them trimmed
-// unless the value stands in double quotes; lines starting with ";" or "#" are
-// comments. A missing or unreadable file has no keys.
+// More than any hand-written settings file; a larger one is something else.
+constexpr int64_t kMaxFileBytes = 1024 * 1024;
+
+const QStringList& knownKeys()
+{
+    static const QStringList keys = {QStringLiteral("drive_c"), QStringLiteral("system_directory"),
+                                     QStringLiteral("database_password"), QStringLiteral("soundfont")};
+    return keys;
+}
+
+void complain(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+
+bool isComment(const QString& trimmed)
+{
+    return trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'));
+}
+
+// The file's lines, whatever ends them (CR LF, LF or a lone CR). Text with a
+// byte-order mark is read in its encoding (UTF-8, UTF-16 or UTF-32, either byte
+// order); without one it is UTF-8, and a line that is not valid UTF-8 comes
+// back null, to be named rather than read as a garbled path.
+QStringList linesOf(const QByteArray& bytes)
+{
+    QStringList lines;
+    auto split = [](const auto& text, auto cr, auto lf, auto take) {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] != cr && text[i] != lf)
+                continue;
+            take(text.mid(start, i - start));
+            if (text[i] == cr && i + 1 < text.size() && text[i + 1] == lf)
+                ++i;
+            start = i + 1;
+        }
+        if (start < text.size())
+            take(text.mid(start));
+    };
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
+    if (marked && *marked != QStringConverter::Utf8) {
+        QStringDecoder decode(*marked);  // drops the mark
+        const QString text = decode(bytes);
+        split(text, QChar(u'\r'), QChar(u'\n'), [&](const QString& line) { lines << line; });
+        return lines;
+    }
+    const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    split(text, '\r', '\n', [&](const QByteArray& line) {
+        QStringDecoder decode(QStringConverter::Utf8);
+        const QString decoded = decode(line);
+        lines << (decode.hasError() ? QString() : decoded);
+    });
+    return lines;
+}
+
+// The keys of the [platform] section of an INI file, in lower case. Values are
+// taken as written (a backslash is just a backslash, and a ";" after a value is
+// part of it, as Linux paths may hold one), blanks around them trimmed unless
+// the value stands in double quotes. A line that starts with ";" or "#" is a
+// comment, and so is one after a section header. Every line that cannot be used
+// is named on standard error with its number, so that a mistyped setting does
+// not just quietly fall back to its default. A missing file has no keys; a file
+// that cannot be read is named once and has none either.
 QHash<QString, QString> readPlatformSection(const QString& fileName)
 {
     QHash<QString, QString> keys;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const platform::RegularFileRead file = platform::readRegularFile(fileName, kMaxFileBytes, true);
+    const QString notRead = QStringLiteral("%1: not read, the default settings hold: %2").arg(fileName);
+    switch (file.outcome) {
+    case platform::RegularFileRead::Read: break;
+    case platform::RegularFileRead::Missing: return keys;
+    case platform::RegularFileRead::Folder: complain(notRead.arg(QStringLiteral("it is a folder"))); return keys;
+    case platform::RegularFileRead::Special:
+        complain(notRead.arg(QStringLiteral("it is a pipe, a device or a socket, not a file")));
         return keys;
-    bool inSection = false;
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))  // a byte-order mark from an editor
-        text.remove(0, 1);
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inSection = line.mid(1, line.size() - 2).trimmed().compare(QLatin1String("platform"),
-                                                                       Qt::CaseInsensitive) == 0;
+    case platform::RegularFileRead::TooLarge:
+        complain(notRead.arg(QStringLiteral("it is larger than 1 MB")));
+        return keys;
+    case platform::RegularFileRead::Failed:
+        complain(notRead.arg(QString::fromLocal8Bit(std::strerror(file.error))));
+        return keys;
+    }
+
+    enum class Section { None, Platform, Other } section = Section::None;
+    const QStringList lines = linesOf(file.bytes);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString where = QStringLiteral("%1:%2: ").arg(fileName).arg(i + 1);
+        if (lines[i].isNull()) {
+            complain(where + QStringLiteral("ignored: not UTF-8 text (save the file as UTF-8, or as UTF-16 "
+                                            "with a byte-order mark)"));
             continue;
         }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (!inSection || eq <= 0)
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty() || isComment(line))
             continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            const qsizetype close = line.indexOf(QLatin1Char(']'));
+            if (close < 0) {
+                complain(where + QStringLiteral("ignored: a section header without its closing \"]\""));
+                continue;
+            }
+            const QString name = line.mid(1, close - 1).trimmed();
+            const QString rest = line.mid(close + 1).trimmed();
+            if (!rest.isEmpty() && !isComment(rest))
+                complain(where + QStringLiteral("the text after \"]\" is ignored (a comment there starts with "
+                                                "\";\")"));
+            if (name.compare(QLatin1String("platform"), Qt::CaseInsensitive) == 0) {
+                section = Section::Platform;
+            } else {
+                section = Section::Other;
+                complain(where + QStringLiteral("section [%1] is not read, only [platform] is: its lines are "
+                                                "ignored")
+                                     .arg(name));
+            }
+            continue;
+        }
+        if (section == Section::Other)
+            continue;  // its header was named
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0) {
+            complain(where + QStringLiteral("ignored: not a key=value line"));
+            continue;
+        }
+        const QString key = line.left(eq).trimmed().toLower();
+        if (key.isEmpty()) {
+            complain(where + QStringLiteral("ignored: no key before \"=\""));
+            continue;
+        }
+        if (section == Section::None) {
+            complain(where + QStringLiteral("ignored: \"%1\" stands before the [platform] section header").arg(key));
+            continue;
+        }
+        if (!knownKeys().contains(key)) {
+            complain(where + QStringLiteral("ignored: \"%1\" is not a setting (the settings are %2)")
+                                 .arg(key, knownKeys().join(QStringLiteral(", "))));
+            continue;
+        }
         QString value = line.mid(eq + 1).trimmed();
         if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
             value = value.mid(1, value.size() - 2);
-        keys.insert(line.left(eq).trimmed().toLower(), value);
+        keys.insert(key, value);
     }
     return keys;
 }
@@ -58,15 +171,20 @@ const Values& values()
     if (!gValues) {
         const QString folder = platform::programFolder();
         const QHash<QString, QString> ini = readPlatformSection(QDir(folder).filePath(QStringLiteral("platform.ini")));
+        // An empty value ("drive_c=") leaves the setting at its default.
+        auto setting = [&](const char* key, const QString& fallback) {
+            const QString value = ini.value(QLatin1String(key));
+            return value.isEmpty() ? fallback : value;
+        };
         Values v;
-        QString driveC = ini.value(QStringLiteral("drive_c"), QStringLiteral("drive_c"));
+        QString driveC = setting("drive_c", QStringLiteral("drive_c"));
         if (QFileInfo(driveC).isRelative())
             driveC = QDir(folder).filePath(driveC);
         v.driveC = QDir::cleanPath(driveC);
-        v.systemDirectory = ini.value(QStringLiteral("system_directory"), QStringLiteral("C:\\WINNT\\system32"));
+        v.systemDirectory = setting("system_directory", QStringLiteral("C:\\WINNT\\system32"));
         // The password the game's database was designed with, unless the machine says otherwise.
-        v.password = ini.value(QStringLiteral("database_password"), QStringLiteral("vuktera"));
-        v.soundfont = ini.value(QStringLiteral("soundfont"), QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"));
+        v.password = setting("database_password", QStringLiteral("vuktera"));
+        v.soundfont = setting("soundfont", QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"));
         gValues = v;
     }
     return *gValues;

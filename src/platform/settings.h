@@ -1,8 +1,11 @@
 #pragma once
 // What a Windows machine would have decided for the game, kept in the optional
 // "platform.ini" beside the program, section [platform], one "key=value" a line.
-// Values are read as written (system_directory=C:\WINDOWS\SYSTEM); double quotes
-// around a value keep its leading and trailing blanks.
+// Values are read as written (system_directory=C:\WINDOWS\SYSTEM; a ";" after a
+// value is part of it); double quotes around a value keep its leading and
+// trailing blanks, and an empty value leaves the default. UTF-8, or UTF-16 with
+// a byte-order mark; any line ends. Lines that cannot be used, and a file that
+// is not a regular one of at most 1 MB, are named on standard error.
 #include <QString>
 
 namespace platform {

@@ -22,6 +22,8 @@ namespace errs = dao::errors;
 
 QByteArray bytesOf(const QString& path)
 {
+    if (QFileInfo(path).exists() && !QFileInfo(path).isFile() && !QFileInfo(path).isDir())
+        return QByteArray("<not a file>");  // reading a pipe or a device would never end
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray("<unreadable>");
@@ -512,7 +514,26 @@ INSTANTIATE_TEST_SUITE_P(
                         QFile::remove(f);
                         QDir().mkdir(f);
                     },
-                    nullptr, errs::CannotOpen}),
+                    nullptr, errs::CannotOpen},
+        // Neither may hold the open: a pipe waits for a writer, a device never ends.
+        OpenFailure{"a named pipe by that name",
+                    [](const QString& f) {
+                        QFile::remove(f);
+                        ASSERT_EQ(mkfifo(QFile::encodeName(f).constData(), 0600), 0);
+                    },
+                    nullptr, errs::CannotOpen},
+        OpenFailure{"a link to a device",
+                    [](const QString& f) {
+                        QFile::remove(f);
+                        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), f));
+                    },
+                    nullptr, errs::CannotOpen},
+        OpenFailure{"a link to nowhere",
+                    [](const QString& f) {
+                        QFile::remove(f);
+                        ASSERT_TRUE(QFile::link(f + QStringLiteral(".gone"), f));
+                    },
+                    nullptr, errs::FileNotFound}),
     [](const ::testing::TestParamInfo<OpenFailure>& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p)
