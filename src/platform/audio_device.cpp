@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #if defined(__linux__)
 #include <dlfcn.h>
@@ -17,7 +18,9 @@
 namespace platform::audio {
 namespace {
 
-enum class State { Closed, Open, Offline, Failed };
+// Opening: one thread (the background opener, or a caller of openDevice) is
+// talking to the sound back end; everyone else waits for it or goes on without.
+enum class State { Closed, Opening, Open, Offline, Failed };
 
 constexpr int kWantedRate = 44100;
 constexpr int kWantedBuffer = 1024;  // about 23 ms: short enough for a sync sound to end promptly
@@ -47,6 +50,7 @@ uint64_t gFinishedTicket = 0;
 uint64_t gFinishedAt = 0;  // the callback that handed over the finished wave's last samples
 MusicRenderer gMusic;
 bool gExitHookSet = false;
+std::thread gOpener;  // the background open; joined by closeDevice
 
 // One callback's mix, called with gMutex held.
 void mixLocked(int16_t* out, int frameCount)
@@ -132,60 +136,97 @@ void silenceAlsa()
 void silenceAlsa() {}
 #endif
 
-}  // namespace
-
-bool openDevice()
+void ensureExitHook()
 {
-    {
-        std::lock_guard lock(gMutex);
-        if (gState == State::Open || gState == State::Offline)
-            return true;
-        if (gState == State::Failed)
-            return false;
-    }
-    silenceAlsa();
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Morlek");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::lock_guard lock(gMutex);
-        gState = State::Failed;
-        gOpenError = QString::fromUtf8(SDL_GetError());
-        return false;
-    }
-    SDL_AudioSpec want{};
-    want.freq = kWantedRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = kChannels;
-    want.samples = kWantedBuffer;
-    want.callback = deviceCallback;
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts to whatever the card takes, so the mix
-    // and the music always see 16-bit stereo at the rate asked for.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device == 0) {
-        const QString error = QString::fromUtf8(SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        std::lock_guard lock(gMutex);
-        gState = State::Failed;
-        gOpenError = error;
-        return false;
-    }
-    {
-        std::lock_guard lock(gMutex);
-        gDevice = device;
-        gRate = have.freq;
-        gBuffer = have.samples;
-        gCallbacks = 0;
-        resetVoiceLocked();
-        gState = State::Open;
-        gOpenError.clear();
-    }
     if (!gExitHookSet) {
         gExitHookSet = true;
         std::atexit(closeAtExit);
     }
-    SDL_PauseAudioDevice(device, 0);
-    return true;
+}
+
+// The slow part of an open, run by the thread that moved the state from Closed
+// to Opening, without gMutex held (the back end may take its time).
+void finishOpen()
+{
+    silenceAlsa();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Morlek");
+    SDL_AudioDeviceID device = 0;
+    QString error;
+    SDL_AudioSpec have{};
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = QString::fromUtf8(SDL_GetError());
+    } else {
+        SDL_AudioSpec want{};
+        want.freq = kWantedRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = kChannels;
+        want.samples = kWantedBuffer;
+        want.callback = deviceCallback;
+        // No changes allowed: SDL converts to whatever the card takes, so the mix
+        // and the music always see 16-bit stereo at the rate asked for.
+        device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (device == 0) {
+            error = QString::fromUtf8(SDL_GetError());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+    {
+        std::lock_guard lock(gMutex);
+        if (device == 0) {
+            gState = State::Failed;
+            gOpenError = error.isEmpty() ? QStringLiteral("no audio device") : error;
+        } else {
+            gDevice = device;
+            gRate = have.freq;
+            gBuffer = have.samples;
+            gCallbacks = 0;
+            resetVoiceLocked();
+            gState = State::Open;
+            gOpenError.clear();
+        }
+    }
+    gChanged.notify_all();
+    if (device != 0)
+        SDL_PauseAudioDevice(device, 0);
+}
+
+}  // namespace
+
+void openDeviceInBackground()
+{
+    {
+        std::lock_guard lock(gMutex);
+        if (gState != State::Closed)
+            return;
+        gState = State::Opening;
+    }
+    ensureExitHook();
+    if (gOpener.joinable())
+        gOpener.join();  // an earlier opener that has long finished
+    gOpener = std::thread(finishOpen);
+}
+
+bool openDevice(int64_t waitMs)
+{
+    {
+        std::unique_lock lock(gMutex);
+        if (gState == State::Opening) {
+            gChanged.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(waitMs, 0)),
+                              [] { return gState != State::Opening; });
+            if (gState == State::Opening)
+                return false;  // still under way: this caller goes on without
+        }
+        if (gState == State::Open || gState == State::Offline)
+            return true;
+        if (gState == State::Failed)
+            return false;
+        gState = State::Opening;
+    }
+    ensureExitHook();
+    finishOpen();
+    std::lock_guard lock(gMutex);
+    return gState == State::Open;
 }
 
 bool isOpen()
@@ -214,6 +255,8 @@ int bufferFrames()
 
 void closeDevice()
 {
+    if (gOpener.joinable() && gOpener.get_id() != std::this_thread::get_id())
+        gOpener.join();
     SDL_AudioDeviceID device = 0;
     bool quitSdl = false;
     {

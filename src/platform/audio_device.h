@@ -21,8 +21,21 @@ namespace platform::audio {
 
 constexpr int kChannels = 2;
 
-// Opens the device if it is not open yet; true when it is open.
-bool openDevice();
+// How long openDevice() waits by default for an open already under way in the
+// background: long enough for any sound back end to answer or give up.
+constexpr int64_t kOpenWaitMs = 3000;
+
+// Starts opening the device on a thread of its own and returns at once, so the
+// program's start never waits for the sound card (opening takes about 100 ms,
+// even when there is none to find). Does nothing once the device is open, being
+// opened, or has failed. Call from the user-interface thread.
+void openDeviceInBackground();
+
+// Opens the device if it is not open yet; true when it is open. An open under
+// way in the background is waited for, at most waitMs; if it has not finished
+// by then the answer is false and the open carries on, so a later call may
+// find the device open.
+bool openDevice(int64_t waitMs = kOpenWaitMs);
 bool isOpen();
 // Why the last open failed (the back end's text); empty when it did not fail.
 QString openError();
@@ -31,7 +44,8 @@ int sampleRate();
 int bufferFrames();
 
 // Stops everything and closes the device; the next openDevice() tries afresh.
-// Runs by itself at program exit.
+// A background open still under way is waited for first. Runs by itself at
+// program exit.
 void closeDevice();
 
 // The music source: fills frameCount interleaved stereo frames (2 * frameCount

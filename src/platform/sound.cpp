@@ -20,6 +20,15 @@ std::function<bool(const platform::SoundCall&)> gSeam;
 // before it gives up waiting (a stalled sound card must not hang the game).
 constexpr int64_t kSyncSlackMs = 2000;
 
+// A sound asked for while the device is still being opened in the background
+// (see platform::prepareSound) waits this long for it; if the device is not
+// ready by then, the sound plays nothing and reports failure, as with no sound
+// card, and the open carries on for the sounds after it. The open starts with
+// the program and the first sound comes after the user has done something, so
+// in practice nothing waits; the bound keeps a stalled sound back end from
+// freezing the window.
+constexpr int64_t kDeviceWaitMs = 200;
+
 // Decodes a WAVE image and converts it once to the device's format.
 platform::audio::WaveSamples decode(const QByteArray& image, int deviceRate)
 {
@@ -100,13 +109,13 @@ bool play(const Request& r)
     }
 
     if (r.noSource) {
-        if (!openDevice())
+        if (!openDevice(kDeviceWaitMs))
             return false;
         stopWave();
         return true;
     }
     if ((r.flags & SND_PURGE) != 0) {
-        if (!openDevice())
+        if (!openDevice(kDeviceWaitMs))
             return false;
         const QByteArray tag = memory ? imageTag(r.bytes) : fileTag(file);
         if (playingTag() == tag)
@@ -119,7 +128,7 @@ bool play(const Request& r)
     const bool loop = (r.flags & SND_LOOP) != 0;
     if (loop && !async)
         return false;
-    if (!openDevice())
+    if (!openDevice(kDeviceWaitMs))
         return false;
     if ((r.flags & SND_NOSTOP) != 0 && wavePlaying())
         return false;
@@ -185,5 +194,7 @@ bool sndPlaySoundA(const QString& lpszSound, uint32_t fuSound) { return play(fro
 bool sndPlaySoundA(const QByteArray& lpszSound, uint32_t fuSound) { return play(fromBytes(lpszSound, fuSound, true)); }
 
 namespace platform {
+void prepareSound() { audio::openDeviceInBackground(); }
+
 void setSoundSeam(std::function<bool(const SoundCall&)> seam) { gSeam = std::move(seam); }
 }  // namespace platform

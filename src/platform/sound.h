@@ -43,6 +43,14 @@ bool sndPlaySoundA(const QByteArray& lpszSound, uint32_t fuSound);
 
 namespace platform {
 
+// Starts opening the sound device in the background and returns at once; call
+// it once as the program starts, so that neither the start nor the first sound
+// waits for the sound card. A sound asked for before the open has finished
+// waits for it at most 200 ms, then plays nothing (and reports failure) if the
+// device is still not ready. With no sound card the open fails, which is a
+// normal case: sounds then play nothing and the music reports it has no output.
+void prepareSound();
+
 // One call as the program made it, for the test seam.
 struct SoundCall {
     bool sndPlaySound = false;  // made through sndPlaySoundA (else PlaySoundA)

@@ -363,3 +363,44 @@ TEST(SoundSeam, RecordsEveryCallInsteadOfPlaying)
     // The seam stands in for the device: nothing was opened.
     EXPECT_FALSE(audio::isOpen());
 }
+
+// ---- the device opened in the background at start -------------------------------
+
+TEST(SoundBackgroundOpen, WithoutACardTheOpenFailsQuietlyAndSoundsFail)
+{
+    qputenv("SDL_AUDIODRIVER", "none");
+    platform::setSoundSeam(nullptr);
+    audio::closeDevice();
+    platform::prepareSound();
+    // Whether or not the open has finished yet, the sound fails without a card.
+    EXPECT_FALSE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_ASYNC));
+    EXPECT_FALSE(audio::openDevice());
+    EXPECT_FALSE(audio::isOpen());
+    EXPECT_FALSE(audio::openError().isEmpty());
+    // A failed open is not tried again until the device is closed.
+    platform::prepareSound();
+    EXPECT_FALSE(audio::openDevice(0));
+    audio::closeDevice();
+    EXPECT_TRUE(audio::openError().isEmpty());
+}
+
+TEST(SoundBackgroundOpen, TheDeviceOpensOnItsOwnThread)
+{
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    platform::setSoundSeam(nullptr);
+    audio::closeDevice();
+    platform::prepareSound();
+    EXPECT_TRUE(audio::openDevice());  // waits for the open under way
+    EXPECT_GT(audio::sampleRate(), 0);
+    EXPECT_TRUE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_ASYNC));
+    platform::prepareSound();  // already open: nothing happens
+    EXPECT_TRUE(audio::isOpen());
+    audio::closeDevice();
+    EXPECT_FALSE(audio::isOpen());
+
+    // Closing while the open is still under way waits for it, then closes.
+    platform::prepareSound();
+    audio::closeDevice();
+    EXPECT_FALSE(audio::isOpen());
+    qputenv("SDL_AUDIODRIVER", "none");
+}
