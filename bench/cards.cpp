@@ -65,7 +65,8 @@ struct Table {
 void BM_CardDraw(benchmark::State& state)
 {
     Table table(qreal(state.range(0)));
-    cdtDraw(table.dc, 0, 0, 0, 0, 0);  // faces for this density exist before timing
+    for (int card = 0; card < 52; ++card)
+        cdtDraw(table.dc, 0, 0, card, 0, 0);  // faces are rendered on first draw: before timing
     int i = 0;
     for (auto _ : state) {
         const int card = i % 52;

@@ -619,11 +619,13 @@ QImage renderFace(int card, qreal ratio)
 }
 
 // ---------------------------------------------------------------------------
-// The library's state: one set of faces per pixel ratio in use.
+// The library's state: one set of faces per pixel ratio in use, each face
+// rendered the first time it is drawn. A start-up then pays for no face before
+// the table is on the screen, and a game pays only for the faces it shows.
 
 struct FaceSet {
     qreal ratio = 1;
-    std::vector<QImage> faces;
+    std::vector<QImage> faces = std::vector<QImage>(kCards);
 };
 
 struct Library {
@@ -645,32 +647,32 @@ QString& cardLibraryFault()
 
 bool sameRatio(qreal a, qreal b) { return std::abs(a - b) < 1e-6; }
 
-bool renderSet(qreal ratio, FaceSet& set)
-{
-    set.ratio = ratio;
-    set.faces.clear();
-    set.faces.reserve(kCards);
-    for (int card = 0; card < kCards; ++card) {
-        QImage face = renderFace(card, ratio);
-        if (face.isNull())
-            return Err.Raise(vberr::OutOfMemory, QStringLiteral("Out of memory"), QStringLiteral("cdtInit"));
-        set.faces.push_back(std::move(face));
-    }
-    return true;
-}
-
-// The faces for a target's pixel ratio; a ratio not seen yet is rendered once.
-const FaceSet* facesFor(qreal ratio)
+// The faces for a target's pixel ratio; a ratio not seen yet gets its own set.
+FaceSet& facesFor(qreal ratio)
 {
     Library& lib = library();
-    for (const FaceSet& set : lib.sets)
+    for (FaceSet& set : lib.sets)
         if (sameRatio(set.ratio, ratio))
-            return &set;
+            return set;
     FaceSet set;
-    if (!renderSet(ratio, set))
-        return nullptr;
+    set.ratio = ratio;
     lib.sets.push_back(std::move(set));
-    return &lib.sets.back();
+    return lib.sets.back();
+}
+
+// A card's face in a set, rendered now if it has not been yet; null, with Err
+// set, when there is no memory for it.
+const QImage* faceOf(FaceSet& set, int card)
+{
+    QImage& face = set.faces[size_t(card)];
+    if (face.isNull()) {
+        face = renderFace(card, set.ratio);
+        if (face.isNull()) {
+            Err.Raise(vberr::OutOfMemory, QStringLiteral("Out of memory"), QStringLiteral("cdtDraw"));
+            return nullptr;
+        }
+    }
+    return &face;
 }
 
 bool drawFail(const QString& why)
@@ -691,11 +693,8 @@ int32_t cdtInit(int32_t& width, int32_t& height, double pixelRatio)
     if (!cardLibraryFault().isEmpty())
         return Err.Raise(kInvalidCall, cardLibraryFault(), QStringLiteral("cdtInit"));
     Library& lib = library();
-    FaceSet set;
-    if (!renderSet(pixelRatio, set))
-        return 0;
     lib.sets.clear();
-    lib.sets.push_back(std::move(set));
+    facesFor(pixelRatio);
     lib.ready = true;
     width = platform::CardWidth;
     height = platform::CardHeight;
@@ -737,11 +736,11 @@ int32_t cdtDraw(HDC dc, int32_t x, int32_t y, int32_t card, int32_t type, int32_
         return drawFail(QStringLiteral("The picture is not a 32-bit image"));
     }
 
-    const qreal ratio = target->devicePixelRatio();
-    const FaceSet* set = facesFor(ratio);
-    if (!set)
+    const QImage* rendered = faceOf(facesFor(target->devicePixelRatio()), card);
+    if (!rendered)
         return 0;
-    const QImage& face = set->faces[card];
+    const QImage& face = *rendered;
+    const qreal ratio = target->devicePixelRatio();
 
     // Device pixels, in 64 bits so that no position overflows before clipping.
     const int64_t left = std::llround(double(x) * ratio);

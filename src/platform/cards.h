@@ -1,14 +1,14 @@
 #pragma once
-// The card-drawing library: our own card faces, 71 x 96 logical pixels. The
-// faces are rendered once by cdtInit at the screen's pixel ratio; cdtDraw then
-// only copies a prepared face into the context's image, so a whole table redraw
-// costs well under a millisecond.
+// The card-drawing library: our own card faces, 71 x 96 logical pixels. Each
+// face is rendered the first time it is drawn at a pixel ratio (about 0.2 ms);
+// from then on cdtDraw only copies the prepared face into the context's image,
+// so a whole table redraw costs well under a millisecond.
 #include "platform/gdi.h"
 
 #include <QString>
 #include <cstdint>
 
-// Renders the 52 faces at the screen's device pixel ratio and fills width and
+// Readies the library for the screen's device pixel ratio and fills width and
 // height with a card's size in logical pixels (71 x 96). Returns non-zero on
 // success; on failure it sets Err and returns 0.
 int32_t cdtInit(int32_t& width, int32_t& height);
@@ -21,8 +21,8 @@ int32_t cdtInit(int32_t& width, int32_t& height, double pixelRatio);
 // pixel ratio above 1, x and y are logical pixels. type 0 draws the face (the only
 // kind this library has); color is not used by faces. Returns non-zero when drawn
 // (a card wholly outside the image counts as drawn); 0 with Err set before
-// cdtInit, after cdtTerm, for a card outside 0 to 51, another type, or a context
-// without a 32-bit image.
+// cdtInit, after cdtTerm, for a card outside 0 to 51, another type, a context
+// without a 32-bit image, or no memory to render the face.
 int32_t cdtDraw(HDC dc, int32_t x, int32_t y, int32_t card, int32_t type, int32_t color);
 
 // Releases the faces. Later draws fail until the next cdtInit. Returns non-zero.

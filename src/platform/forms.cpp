@@ -12,17 +12,20 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <cmath>
+#include <map>
 #include <unistd.h>
 
+#include "platform/controls.h"
 #include "platform/vbtext.h"
 
 namespace {
 
-// The frame a bordered window is taken to have, in pixels, so that outer sizes
-// are the same whether or not a window manager draws one.
-constexpr int kFrameSide = 4;
-constexpr int kFrameTitle = 26;
+// The frames the window system has drawn around our windows, by border kind,
+// as measured on the screen: a window not yet shown takes the frame of one
+// that was, since the window system draws the same frame for the same kind.
+std::map<Form::Border, QMargins> gKnownFrames;
 
 QList<Form*> gLoaded;
 bool gEnded = false;
@@ -72,6 +75,13 @@ int16_t keyCode(int key)
     }
 }
 
+// Controls drawn on the form's own surface rather than in a window of their
+// own: what is drawn straight to the screen may cover them until the next redraw.
+bool windowless(const QWidget* w)
+{
+    return qobject_cast<const Label*>(w) || qobject_cast<const Image*>(w) || qobject_cast<const Shape*>(w);
+}
+
 }  // namespace
 
 // The client area: shows the form's surface and hands the mouse to the form.
@@ -85,8 +95,25 @@ protected:
         QPainter p(this);
         const QImage& image = form_->shownImage();
         const qreal ratio = image.devicePixelRatio();
-        p.drawImage(QRectF(e->rect()), image,
-                    QRectF(QPointF(e->rect().topLeft()) * ratio, QSizeF(e->rect().size()) * ratio));
+        auto show = [&](const QImage& from, const QRect& r) {
+            p.drawImage(QRectF(r), from, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+        };
+        show(image, e->rect());
+        if (&image != &form_->surface()) {
+            // Buttons and the other windowed controls are windows of their own
+            // over the form: what is drawn straight to the screen never shows
+            // inside them, they keep showing the table as it stood.
+            for (QObject* o : children()) {
+                auto* w = qobject_cast<QWidget*>(o);
+                if (w && !w->isHidden() && !windowless(w)) {
+                    const QRect r = w->geometry() & e->rect();
+                    if (!r.isEmpty())
+                        show(form_->surface(), r);
+                }
+            }
+        }
+        if (!form_->painted_)
+            form_->firstPaintShown();
     }
     void mousePressEvent(QMouseEvent* e) override
     {
@@ -95,11 +122,15 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
+        // The click may unload the form and so delete this client: nothing of
+        // it is touched after the form's handlers have run.
+        const bool pressed = pressedInside_;
+        pressedInside_ = false;
+        const bool inside = rect().contains(e->position().toPoint());
         QPointer<Form> guard(form_);
         form_->Form_MouseUp(mouseButtons(e->button()), shiftState(e->modifiers()), twipsX(e), twipsY(e));
-        if (guard && pressedInside_ && rect().contains(e->position().toPoint()))
+        if (guard && pressed && inside)
             form_->Form_Click();
-        pressedInside_ = false;
     }
     void mouseDoubleClickEvent(QMouseEvent*) override
     {
@@ -187,6 +218,14 @@ void Form::Show(int16_t modal)
 {
     if (!Load() || platform::programEnded())
         return;
+    const bool isModal = modal == vbModal;
+    if (isModal && windowModality() != Qt::ApplicationModal) {
+        // The window system takes a window's modality only as it is shown:
+        // set after, the window would not block the others at all.
+        if (isVisible())
+            hide();
+        setWindowModality(Qt::ApplicationModal);
+    }
     if (maximized_)
         showMaximized();
     else
@@ -194,25 +233,36 @@ void Form::Show(int16_t modal)
     raise();
     activateWindow();
     scheduleActivate();
-    if (modal != vbModal)
+    if (!isModal)
         return;
 
-    setWindowModality(Qt::ApplicationModal);
     QPointer<Form> guard(this);
     QEventLoop loop;
     modalLoop_ = &loop;
     if (gModalHook) {
-        QTimer::singleShot(0, this, [this] {
-            if (gModalHook && isVisible())
-                gModalHook(*this);
-        });
+        modalHookPending_ = true;
+        if (painted_)
+            runModalHookSoon();
     }
     if (isVisible())
         loop.exec(QEventLoop::DialogExec);
     if (guard) {
         modalLoop_ = nullptr;
-        setWindowModality(Qt::NonModal);
+        modalHookPending_ = false;
+        if (!isVisible())
+            setWindowModality(Qt::NonModal);
     }
+}
+
+void Form::runModalHookSoon()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (!modalHookPending_)
+            return;
+        modalHookPending_ = false;
+        if (gModalHook && isVisible())
+            gModalHook(*this);
+    });
 }
 
 void Form::Hide() { hide(); }
@@ -245,24 +295,76 @@ bool Form::Unload(int16_t unloadMode)
     return true;
 }
 
+QMargins Form::frameMargins() const
+{
+    if (border_ == Border::None)
+        return QMargins();
+    // On the screen the window system knows the frame it drew.
+    if (painted_ && windowHandle())
+        return windowHandle()->frameMargins();
+    const auto known = gKnownFrames.find(border_);
+    if (known != gKnownFrames.end())
+        return known->second;
+    if (!gKnownFrames.empty())
+        return gKnownFrames.begin()->second;
+    // Nothing shown yet: what the window system says of a window not yet
+    // shown (some know their frame in advance; others say none until mapped,
+    // and the window is placed again once it is on the screen).
+    if (!windowHandle())
+        const_cast<Form*>(this)->create();
+    return windowHandle() ? windowHandle()->frameMargins() : QMargins();
+}
+
 int32_t Form::Left() const { return pos().x() * TwipsPerPixelX(); }
 int32_t Form::Top() const { return pos().y() * TwipsPerPixelY(); }
 
 int32_t Form::Width() const
 {
-    const int frame = border_ == Border::None ? 0 : 2 * kFrameSide;
-    return (width() + frame) * TwipsPerPixelX();
+    const QMargins m = frameMargins();
+    return (width() + m.left() + m.right()) * TwipsPerPixelX();
 }
 
 int32_t Form::Height() const
 {
-    const int frame = border_ == Border::None ? 0 : kFrameTitle + kFrameSide;
-    return (height() + frame) * TwipsPerPixelY();
+    const QMargins m = frameMargins();
+    return (height() + m.top() + m.bottom()) * TwipsPerPixelY();
 }
 
 void Form::Move(int32_t left, int32_t top)
 {
-    move(int(std::trunc(double(left) / TwipsPerPixelX())), int(std::trunc(double(top) / TwipsPerPixelY())));
+    movedTo_ = QPoint(int(std::trunc(double(left) / TwipsPerPixelX())), int(std::trunc(double(top) / TwipsPerPixelY())));
+    moved_ = true;
+    movedWithFrame_ = frameMargins();
+    move(movedTo_);
+}
+
+void Form::placeForFrame()
+{
+    if (frameSettled_ || border_ == Border::None || !painted_ || !windowHandle())
+        return;
+    const QMargins real = windowHandle()->frameMargins();
+    gKnownFrames[border_] = real;
+    if (!moved_)
+        return;
+    // The window was placed by an outer size that took another frame: place it
+    // again, once, where the same request puts it with the frame it has: the
+    // middle of the outer rectangle stays where it was asked to be.
+    frameSettled_ = true;
+    const QPoint shift((real.left() + real.right() - movedWithFrame_.left() - movedWithFrame_.right()) / 2,
+                       (real.top() + real.bottom() - movedWithFrame_.top() - movedWithFrame_.bottom()) / 2);
+    movedWithFrame_ = real;
+    if (!shift.isNull() || pos() != movedTo_) {
+        movedTo_ -= shift;
+        move(movedTo_);
+    }
+}
+
+void Form::moveEvent(QMoveEvent* event)
+{
+    // The window system may tell the frame only after the first paint.
+    if (painted_ && !frameSettled_ && windowHandle() && windowHandle()->frameMargins() != movedWithFrame_)
+        placeForFrame();
+    QWidget::moveEvent(event);
 }
 
 int32_t Form::ScaleWidth() const { return client_->width() * TwipsPerPixelX(); }
@@ -397,11 +499,30 @@ void Form::scheduleActivate()
     if (activatePending_)
         return;
     activatePending_ = true;
+    // Until the form's first paint is on the screen the activation waits: what
+    // it starts (a game, a dialog) would otherwise hold a blank window.
+    if (painted_)
+        activateSoon();
+}
+
+void Form::activateSoon()
+{
     QTimer::singleShot(0, this, [this] {
         activatePending_ = false;
         if (loaded_ && isVisible())
             Form_Activate();
     });
+}
+
+void Form::firstPaintShown()
+{
+    painted_ = true;
+    // Queued behind the paint, so they run once it has been flushed to the screen.
+    if (activatePending_)
+        activateSoon();
+    if (modalHookPending_)
+        runModalHookSoon();
+    QTimer::singleShot(0, this, [this] { placeForFrame(); });
 }
 
 void Form::changeEvent(QEvent* event)

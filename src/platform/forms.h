@@ -8,6 +8,7 @@
 // in twips, 15 to the pixel; controls are ordinary widgets placed at their
 // twips rectangles inside the form's client area.
 #include <QImage>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -73,7 +74,8 @@ public:
     // Runs Form_Load once. False when the form unloaded itself while loading.
     bool Load();
     bool Loaded() const { return loaded_; }
-    // Shows the form; a modal show returns once the form is hidden or unloaded.
+    // Shows the form; a modal show returns once the form is hidden or unloaded,
+    // and until then no other window of the program takes input.
     void Show(int16_t modal = vbModeless);
     void Hide();
     // Form_QueryUnload then Form_Unload; either may cancel (result false).
@@ -84,7 +86,11 @@ public:
     void setCaption(const QString& caption) { setWindowTitle(caption); }
     QString Tag;
 
-    // Outer geometry in twips, frame included.
+    // Outer geometry in twips, frame included: the frame the window system
+    // draws, as measured once the window is on screen (none where there is
+    // none). Until then, the frame measured on an earlier window of the same
+    // border; a window placed before its frame was known is placed again once
+    // it is.
     int32_t Left() const;
     int32_t Top() const;
     int32_t Width() const;
@@ -100,6 +106,8 @@ public:
     void setWindowStateMaximized(bool maximized) { maximized_ = maximized; }
     bool windowStateMaximized() const { return maximized_; }
     void setKeyPreview(bool on) { keyPreview_ = on; }
+    // The frame around the client area and menu bar, in pixels.
+    QMargins frameMargins() const;
 
     // The widget that holds the controls; its top-left is the client origin.
     QWidget* client() const { return client_; }
@@ -129,6 +137,8 @@ public:
     void Cls();
     // Shows the current image at once.
     void Refresh();
+    // Whether the client area has been painted on the screen since it was shown.
+    bool painted() const { return painted_; }
 
     // Enter presses the default button, Escape the cancel button.
     void setDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
@@ -156,6 +166,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -165,6 +176,10 @@ private:
     void resetSurface();
     void surfaceChanged(const QRect& rect, bool screen);
     void scheduleActivate();
+    void activateSoon();
+    void runModalHookSoon();
+    void firstPaintShown();
+    void placeForFrame();
     bool previewKey(QKeyEvent* event);
 
     QString name_;
@@ -178,6 +193,15 @@ private:
     bool keyPreview_ = false;
     bool autoRedraw_ = true;
     bool activatePending_ = false;
+    bool painted_ = false;
+    bool modalHookPending_ = false;
+    // Where the last Move put the outer top-left (pixels), the frame the window
+    // was taken to have then, and whether it has been placed again since the
+    // real frame became known.
+    QPoint movedTo_;
+    bool moved_ = false;
+    QMargins movedWithFrame_;
+    bool frameSettled_ = false;
     QSize clientSize_;
     QImage picture_;
     QColor backColor_;

@@ -94,6 +94,8 @@ void FMorlek::OpponentTurn(int seat, void (FMorlek::*slide)(int32_t))
     const bool wasVisible = isVisible();
     auto gone = [&] { return !self || self->closing() || !self->Loaded() || (wasVisible && !self->isVisible()); };
     miDelayTicks = kPauseTicks;
+    // The timer runs only while a pause counts; otherwise the program rests.
+    tmrCount->setEnabled(true);
     while (!mbDelayDone) {
         DoEvents();
         if (gone())
@@ -108,6 +110,7 @@ void FMorlek::OpponentTurn(int seat, void (FMorlek::*slide)(int32_t))
     }
     if (!self)
         return;
+    tmrCount->setEnabled(false);
     if (gone()) {
         // Leave no half-counted pause behind for a later turn.
         miDelayTicks = 0;
@@ -126,6 +129,9 @@ void FMorlek::tmrCount_Timer()
         --miDelayTicks;
         if (miDelayTicks == 0)
             mbDelayDone = true;
+    } else {
+        // Nothing to count: no tick is needed until the next pause starts it.
+        tmrCount->setEnabled(false);
     }
 }
 

@@ -2,6 +2,7 @@
 // user's fanned hand, the table wipe, and the slides that bring an opponent's
 // card to its slot.
 #include <chrono>
+#include <thread>
 
 #include "table/FMorlek.h"
 #include "core/modGlobal.h"
@@ -24,9 +25,15 @@ constexpr int32_t kSlideStep = 5;
 // takes about 0.6 s; 0 is one pass, well under a microsecond.
 constexpr std::chrono::nanoseconds kSlidePassTime{170};
 
+// Sleeping wakes a little late; the last stretch of a pause is waited out
+// on the clock, so a step lasts what the option says and costs no more.
+constexpr std::chrono::microseconds kSlideSpinTime{300};
+
 // The pause before a slide step: gAnimDelay + 1 passes, read afresh each time;
 // none when it is negative. The thread is held on purpose: the slide's steps
-// are repainted as they are drawn, and nothing else may run in between.
+// are repainted as they are drawn, and nothing else may run in between. It
+// sleeps through the pause rather than spin, so a slide leaves the processor
+// to others.
 void SlidePause()
 {
     const int32_t delay = gAnimDelay;
@@ -34,6 +41,8 @@ void SlidePause()
         return;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point until = Clock::now() + (int64_t(delay) + 1) * kSlidePassTime;
+    if (until - Clock::now() > kSlideSpinTime)
+        std::this_thread::sleep_until(until - kSlideSpinTime);
     while (Clock::now() < until) {
     }
 }
