@@ -460,6 +460,8 @@ uint32_t playPiece(Piece& piece)
         piece.started = false;
     }
     if (!piece.started) {
+        if (!piece.player && !(piece.player = newPlayer(piece.data)))
+            return MciSynthFailed;
         fluid_player_play(piece.player);
         piece.started = true;
         piece.mode = Mode::Playing;
