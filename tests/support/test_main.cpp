@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <cstdio>
+#include <utility>
 #include <gtest/gtest.h>
 
 #include "platform/forms.h"
@@ -45,8 +46,14 @@ class OpenWindowCheck : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // One fixed environment for every test, whoever starts the program: no
+    // screen, a fixed locale and style, no sound card.
+    const std::pair<const char*, const char*> fixed[] = {
+        {"QT_QPA_PLATFORM", "offscreen"}, {"LC_ALL", "C.UTF-8"}, {"LANG", "C.UTF-8"},
+        {"QT_STYLE_OVERRIDE", "Fusion"},  {"SDL_AUDIODRIVER", "none"}};
+    for (const auto& [name, value] : fixed)
+        if (qEnvironmentVariableIsEmpty(name))
+            qputenv(name, value);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morlek"));
     platform::InitializeLook();
