@@ -7,8 +7,8 @@
 # lays the program out as an installation on drive C:
 #   <prefix>/drive_c/Program Files/Plimzo! Morlek v3.0/   the program folder
 #   <prefix>/drive_c/WINDOWS/DESKTOP/                     the desktop folder
-# with a launcher for that folder and a platform.ini whose drive C: is
-# <prefix>/drive_c (an existing platform.ini is kept).
+# with a launcher for that folder, a platform.ini whose drive C: is
+# <prefix>/drive_c and a new installation's morlek.ini (existing ones are kept).
 
 set(MORLEK_LINK_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/../resources/Plimzo.lnx)
 set(MORLEK_LINK_ICON_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../resources/icon/102.svg)
@@ -44,6 +44,14 @@ if(MORLEK_LINK_INSTALL_PREFIX)
   file(MAKE_DIRECTORY "$ENV{DESTDIR}${drive_c}/WINDOWS/DESKTOP")
   if(NOT EXISTS "$ENV{DESTDIR}${folder}/platform.ini")
     file(WRITE "$ENV{DESTDIR}${folder}/platform.ini" "[platform]\ndrive_c=../..\n")
+  endif()
+  # A new installation's options: no player yet (so an older version is
+  # offered for removal at the first start), the desktop offer wanted, and the
+  # database beside the program.
+  if(NOT EXISTS "$ENV{DESTDIR}${folder}/morlek.ini")
+    file(WRITE "$ENV{DESTDIR}${folder}/morlek.ini"
+         "[Options]\r\nuser_id=0\r\ndb_path=APPPATH\r\nmaxform=0\r\nsoundon=TRUE\r\nanimspd=80\r\n"
+         "copylnk=TRUE\r\nanimals=FALSE\r\nmusicon=TRUE\r\n")
   endif()
   return()
 endif()
