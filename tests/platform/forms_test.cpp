@@ -2,6 +2,8 @@
 // modeless showing, twips, and the two drawing surfaces.
 #include <QCoreApplication>
 #include <QPainter>
+#include <QPointer>
+#include <QWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -28,11 +30,18 @@ public:
     static inline QStringList events;
     static inline int16_t refuse = 0;
     static inline int16_t lastMode = -1;
+    static inline std::function<void()> onActivate;
+    static inline std::function<void()> onClick;
     CommandButton* button = nullptr;
 
 protected:
     void Form_Load() override { events << QStringLiteral("Load"); }
-    void Form_Activate() override { events << QStringLiteral("Activate"); }
+    void Form_Activate() override
+    {
+        events << QStringLiteral("Activate");
+        if (onActivate)
+            onActivate();
+    }
     void Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode) override
     {
         events << QStringLiteral("QueryUnload");
@@ -42,7 +51,12 @@ protected:
     void Form_Unload(int16_t&) override { events << QStringLiteral("Unload"); }
     void Form_MouseDown(int16_t, int16_t, float, float) override { events << QStringLiteral("MouseDown"); }
     void Form_MouseUp(int16_t, int16_t, float, float) override { events << QStringLiteral("MouseUp"); }
-    void Form_Click() override { events << QStringLiteral("Click"); }
+    void Form_Click() override
+    {
+        events << QStringLiteral("Click");
+        if (onClick)
+            onClick();
+    }
     void Form_DblClick() override { events << QStringLiteral("DblClick"); }
 };
 
@@ -148,6 +162,92 @@ TEST_F(FormsTest, ADoubleClickClicksOnceThenRaisesDblClick)
     f.Unload();
 }
 
+// A second form, shown beside a modal one.
+class FOther : public FormOf<FOther> {
+public:
+    FOther() : FormOf<FOther>(QStringLiteral("FOther")) { setClientSizeTwips(3000, 1500); }
+    static inline QStringList events;
+
+protected:
+    void Form_MouseDown(int16_t, int16_t, float, float) override { events << QStringLiteral("MouseDown"); }
+    void Form_Click() override { events << QStringLiteral("Click"); }
+};
+
+// A modal form takes all input from the moment it shows: the window system's
+// clicks on any other window of the program go nowhere until it closes.
+TEST_F(FormsTest, AModalFormBlocksInputToEveryOtherWindow)
+{
+    FOther& other = FOther::Default();
+    other.Show();
+    ASSERT_TRUE(testsupport::waitFor([&] { return other.windowHandle() && other.windowHandle()->isExposed(); }));
+    FOther::events.clear();
+    auto clickOther = [&] {
+        QTest::mouseClick(other.windowHandle(), Qt::LeftButton, Qt::NoModifier, other.client()->mapTo(&other, QPoint(20, 20)));
+    };
+
+    bool acted = false;
+    testsupport::onNextModal<FProbe>([&](FProbe& f) {
+        acted = true;
+        clickOther();
+        testsupport::waitFor([] { return false; }, 30);
+        EXPECT_TRUE(FOther::events.isEmpty()) << FOther::events.join(' ').toStdString();
+        f.Unload();
+    });
+    FProbe::Default().Show(vbModal);
+    EXPECT_TRUE(acted);
+
+    // Closed, the modal form blocks nothing any more.
+    clickOther();
+    EXPECT_EQ(FOther::events.join(' ').toStdString(), "MouseDown Click");
+    other.Unload();
+}
+
+// The activation (which may start a game or open a dialog) comes only once the
+// form's first paint is on the screen, never over a blank window.
+TEST_F(FormsTest, ActivationComesAfterTheFirstPaint)
+{
+    FProbe& f = FProbe::Default();
+    int paintsAtActivation = -1;
+    int paints = 0;
+    struct PaintCount : QObject {
+        int* count;
+        explicit PaintCount(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++*count;
+            return false;
+        }
+    } counter(&paints);
+    f.client()->installEventFilter(&counter);
+    FProbe::onActivate = [&] { paintsAtActivation = paints; };
+    f.Show();
+    ASSERT_TRUE(testsupport::waitFor([&] { return FProbe::events.contains(QStringLiteral("Activate")); }));
+    EXPECT_GE(paintsAtActivation, 1);
+    EXPECT_TRUE(f.painted());
+    FProbe::onActivate = nullptr;
+    f.client()->removeEventFilter(&counter);
+    f.Unload();
+}
+
+// A click whose handler unloads its form, and lets the form go at once, leaves
+// nothing behind: the client it came through is not touched afterwards.
+TEST_F(FormsTest, AClickThatUnloadsItsFormEndsCleanly)
+{
+    FProbe& f = FProbe::Default();
+    f.Show();
+    QPointer<QWidget> client(f.client());
+    FProbe::onClick = [&f] {
+        f.Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    QTest::mouseClick(f.client(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 80));
+    FProbe::onClick = nullptr;
+    EXPECT_TRUE(client.isNull());
+    EXPECT_EQ(FProbe::Existing(), nullptr);
+    EXPECT_TRUE(FProbe::events.contains(QStringLiteral("Click")));
+}
+
 TEST(Twips, ConvertToTheNearestPixelWithHalvesToEven)
 {
     struct Case {
@@ -168,13 +268,36 @@ TEST(Twips, FormGeometryIsInTwipsAndIncludesTheFrame)
     FProbe& f = FProbe::Default();
     EXPECT_EQ(f.ScaleWidth(), 3000);
     EXPECT_EQ(f.ScaleHeight(), 1500);
-    EXPECT_GT(f.Width(), f.ScaleWidth());
-    EXPECT_GT(f.Height(), f.ScaleHeight());
     f.Move(1500, 3000);
     EXPECT_EQ(f.Left(), 1500);
     EXPECT_EQ(f.Top(), 3000);
     f.setBorder(Form::Border::None);
     EXPECT_EQ(f.Width(), 3000);
+    EXPECT_EQ(f.Height(), 1500);
+    f.Unload();
+}
+
+// The outer size is the client area and the frame the window system draws:
+// the same frame before the window is shown as once it is on the screen, so a
+// window centred as it loads stays centred.
+TEST(Twips, TheFrameIsTheOneTheWindowSystemDraws)
+{
+    FProbe& f = FProbe::Default();
+    const int32_t width = f.Width(), height = f.Height();
+    const int32_t left = (ScreenWidth() - width) / 2, top = (ScreenHeight() - height) / 2;
+    f.Move(left, top);
+    f.Show();
+    ASSERT_TRUE(testsupport::waitFor([&] { return f.painted(); }));
+    testsupport::waitFor([] { return false; }, 30);
+    const QMargins frame = f.windowHandle()->frameMargins();
+    EXPECT_EQ(f.frameMargins(), frame);
+    EXPECT_EQ(f.Width(), 3000 + (frame.left() + frame.right()) * 15);
+    EXPECT_EQ(f.Height(), 1500 + (frame.top() + frame.bottom()) * 15);
+    EXPECT_EQ(f.Width(), width);
+    EXPECT_EQ(f.Height(), height);
+    EXPECT_EQ(f.Left(), left / 15 * 15);
+    EXPECT_EQ(f.Top(), top / 15 * 15);
+    EXPECT_EQ(f.frameGeometry().width(), f.Width() / 15);
     f.Unload();
 }
 

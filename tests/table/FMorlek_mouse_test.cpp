@@ -8,57 +8,34 @@
 
 #include "table/FMorlek.h"
 #include "core/modGlobal.h"
-#include "platform/resources.h"
-#include "platform/sound.h"
-#include "support/program_folder.h"
+#include "support/main_window.h"
 
 namespace {
 
-constexpr int32_t kPot = 105, kLeft = 110, kTop = 112, kRight = 113, kNone = 0;
+using namespace testsupport;
+constexpr int32_t kPot = kOverPotSound, kLeft = kOverPlayer1Sound, kTop = kOverPlayer2Sound,
+                  kRight = kOverPlayer3Sound, kNone = 0;
 
-class PointerSounds : public testsupport::ProgramFolderTest {
+class PointerSounds : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        platform::setSoundSeam([this](const platform::SoundCall& c) {
-            heard.push_back(idOf(c.image));
-            return true;
-        });
-        f = &FMorlek::Default();
-        ASSERT_TRUE(f->Loaded());
-        gAnimalsOn = true;  // after the load, which reads the options
+        MainWindowTest::SetUp();
+        gAnimalsOn = true;
         f->mbUserTurn = true;
-    }
-    void TearDown() override
-    {
-        f->Unload();
-        platform::setSoundSeam(nullptr);
-        ProgramFolderTest::TearDown();
-    }
-
-    static int32_t idOf(const QByteArray& image)
-    {
-        for (int32_t id : {kPot, kLeft, kTop, kRight})
-            if (image == LoadResData(id, QStringLiteral("WAVE")))
-                return id;
-        return -1;
     }
 
     // Moves the pointer to a position in twips and returns the sound it played (kNone for none).
     int32_t move(double xTwips, double yTwips)
     {
-        heard.clear();
+        sounds.clear();
         const QPointF local(xTwips / 15.0, yTwips / 15.0);
         QMouseEvent e(QEvent::MouseMove, local, f->client()->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
                       Qt::NoModifier);
         QCoreApplication::sendEvent(f->client(), &e);
-        EXPECT_LE(heard.size(), 1u) << "at most one sound per move";
-        return heard.empty() ? kNone : heard.front();
+        EXPECT_LE(sounds.size(), 1u) << "at most one sound per move";
+        return sounds.empty() ? kNone : sounds.front();
     }
-
-    FMorlek* f = nullptr;
-    std::vector<int32_t> heard;
 };
 
 struct Step {

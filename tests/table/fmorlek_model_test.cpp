@@ -3,25 +3,11 @@
 
 #include "table/FMorlek.h"
 #include "core/modGlobal.h"
-#include "support/program_folder.h"
+#include "support/main_window.h"
 
 namespace {
 
-class FMorlekModel : public testsupport::ProgramFolderTest {
-protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        f = &FMorlek::Default();
-        ASSERT_TRUE(f->Loaded());
-    }
-    void TearDown() override
-    {
-        f->Unload();
-        ProgramFolderTest::TearDown();
-    }
-    FMorlek* f = nullptr;
-};
+using FMorlekModel = testsupport::MainWindowTest;
 
 TEST_F(FMorlekModel, SeatPanelsStandAtTheirLayoutRectangles)
 {

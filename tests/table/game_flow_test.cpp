@@ -11,15 +11,11 @@
 
 #include "table/FMorlek.h"
 #include "core/modGlobal.h"
-#include "platform/cards.h"
 #include "platform/clock.h"
-#include "platform/resources.h"
-#include "platform/sound.h"
 #include "dialogs/FHandOver.h"
 #include "support/card_lists.h"
+#include "support/main_window.h"
 #include "support/modal.h"
-#include "support/program_folder.h"
-#include "rules/deck.h"
 
 namespace {
 
@@ -28,20 +24,9 @@ using testsupport::kClubs;
 using testsupport::kDiamonds;
 using testsupport::kHearts;
 using testsupport::kSpades;
+using testsupport::SameImage;
 
 constexpr int16_t k7H = C(6, kHearts);
-
-// Whether two images are the same picture; on a mismatch, where they first differ.
-::testing::AssertionResult SameImage(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return ::testing::AssertionFailure() << "sizes differ";
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return ::testing::AssertionFailure() << "first difference at pixel (" << x << ", " << y << ")";
-    return ::testing::AssertionSuccess();
-}
 
 // What a seat panel shows.
 struct Panel {
@@ -53,47 +38,26 @@ struct Panel {
     QString cardsLeft;
 };
 
-class GameFlow : public testsupport::ProgramFolderTest {
+class GameFlow : public testsupport::MainWindowTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        platform::setMillisecondClock([] { return 4242u; });
-        othersWave_ = LoadResData(104, QStringLiteral("WAVE"));
-        ASSERT_FALSE(othersWave_.isEmpty());
-        // The opponents' sound follows each card an opponent slides in: a look
-        // at the window from inside the round.
-        platform::setSoundSeam([this](const platform::SoundCall& c) {
-            if (c.image == othersWave_ && f) {
-                roundImages.push_back(f->shownImage().copy());
-                markerInRound.push_back(f->shpPlayer(3)->FillColor());
-                userTurnInRound.push_back(f->mbUserTurn);
-            }
-            return true;
-        });
-        f = &FMorlek::Default();
-        ASSERT_TRUE(f->Loaded());
-        gSoundOn = true;
+        MainWindowTest::SetUp();
         gAnimDelay = 0;  // the quickest slide that still draws every step
-        f->tmrCount->setInterval(1);
         gUser.Name = QStringLiteral("Mirela");
         gUser.Player1 = QStringLiteral("Lefty Lou");
         gUser.Player2 = QStringLiteral("Top Hat");
         gUser.Player3 = QStringLiteral("Righty");
-        f->WipeTable();
-        blank = f->surface().copy();
     }
-    void TearDown() override
+    // The opponents' sound follows each card an opponent slides in: a look at
+    // the window from inside the round.
+    void onSound(int id) override
     {
-        FMorlek::setMilestoneHook(nullptr);
-        if (FMorlek* e = FMorlek::Existing())
-            e->Unload();
-        platform::setModalHook([](Form& form) {
-            ADD_FAILURE() << "a modal form the test did not expect: " << form.Name().toStdString();
-            form.Unload();
-        });
-        platform::setSoundSeam(nullptr);
-        ProgramFolderTest::TearDown();
+        if (id == testsupport::kOthersSound && f) {
+            roundImages.push_back(f->shownImage().copy());
+            markerInRound.push_back(f->shpPlayer(3)->FillColor());
+            userTurnInRound.push_back(f->mbUserTurn);
+        }
     }
 
     // A hand in play at the user's turn: the cards on the table (the seven of
@@ -105,10 +69,8 @@ protected:
         f->InitializeDisplay(true);
         for (const auto& [seat, card] : laidEarlier)
             f->ShowCardPlayed(int16_t(seat), card);
-        for (int seat = 0; seat < 4; ++seat) {
-            f->hand(seat) = hands[size_t(seat)];
-            f->lblCardsLeft[seat]->setCaption(QString::number(hands[size_t(seat)].size()));
-        }
+        for (int seat = 0; seat < 4; ++seat)
+            give(seat, hands[size_t(seat)]);
         f->mvCardsPlayed = table;
         f->miCardsPlayedCount = int16_t(table.size());
         f->mbHandStarted = true;
@@ -121,47 +83,6 @@ protected:
         markerInRound.clear();
         userTurnInRound.clear();
     }
-    // A click in the middle of the strip that shows of card index i of the fan.
-    void clickCard(int i)
-    {
-        const int n = int(f->mvHand3.size());
-        const int32_t width = i == n - 1 ? 1070 : f->miHandSpacing;
-        const int32_t x = f->miHandLeft + i * f->miHandSpacing + width / 2;
-        const int32_t y = f->miHandTop + 700;
-        QTest::mouseClick(f->client(), Qt::LeftButton, Qt::NoModifier, QPoint(x / 15, y / 15));
-    }
-    // A clock reading under which the next deal gives the seven of hearts to seat.
-    uint32_t clockDealingSevenTo(int seat)
-    {
-        for (uint32_t c = 1; c < 1000; ++c) {
-            std::vector<int16_t> deck = f->mvDeck;
-            platform::setMillisecondClock([c] { return c; });
-            ShuffleDeck(deck);
-            if ((std::find(deck.begin(), deck.end(), k7H) - deck.begin()) % 4 == seat)
-                return c;
-        }
-        ADD_FAILURE() << "no clock deals the seven of hearts to seat " << seat;
-        return 1;
-    }
-    // The table as it must look after a full redraw: the wiped table, each card
-    // on the table at its slot (from the king down, so each lower card lies on
-    // the one above it) and the user's fan where it was last laid out.
-    QImage tableWith(CardList table, const CardList& fan) const
-    {
-        QImage image = blank.copy();
-        HDC dc = platform::CreateImageDC(&image);
-        std::sort(table.begin(), table.end(), std::greater<>());
-        for (int16_t card : table)
-            cdtDraw(dc, TwipsToPixelsX(FMorlek::GetCardLeft(card)), TwipsToPixelsY(FMorlek::GetCardTop(card)), card,
-                    0, 0);
-        const int32_t x0 = TwipsToPixelsX(f->miHandLeft);
-        const int32_t step = TwipsToPixelsX(f->miHandSpacing);
-        const int32_t y = TwipsToPixelsY(f->miHandTop);
-        for (size_t i = 0; i < fan.size(); ++i)
-            cdtDraw(dc, x0 + int32_t(i) * step, y, fan[i], 0, 0);
-        platform::DeleteImageDC(dc);
-        return image;
-    }
     Panel panel(int seat) const
     {
         return {!f->imgSad(seat)->isHidden(),       f->lblCardNo(seat)->isHidden(),
@@ -169,16 +90,11 @@ protected:
                 f->shpPlayer(seat)->FillColor(),    f->lblCardsLeft(seat)->Caption()};
     }
 
-    FMorlek* f = nullptr;
-    QImage blank;  // the wiped table
     // At each opponent's card: what the window showed, the user's marker, and
     // whether the user's clicks were taken.
     std::vector<QImage> roundImages;
     std::vector<QColor> markerInRound;
     std::vector<bool> userTurnInRound;
-
-private:
-    QByteArray othersWave_;
 };
 
 // ---- the table after the opponents' slides ---------------------------------------

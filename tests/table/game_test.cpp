@@ -2,6 +2,7 @@
 // the user's turn with its hints, the settlement and the step to the next hand
 // or the next game.
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <numeric>
@@ -9,78 +10,28 @@
 #include "table/FMorlek.h"
 #include "core/modGlobal.h"
 #include "platform/clock.h"
-#include "platform/resources.h"
-#include "platform/sound.h"
 #include "dialogs/FHandOver.h"
+#include "support/card_lists.h"
+#include "support/main_window.h"
 #include "support/modal.h"
-#include "support/program_folder.h"
 #include "dialogs/FMessage.h"
-#include "rules/deck.h"
 
 namespace {
 
-// Card numbers: rank * 4 + suit (clubs, diamonds, hearts, spades).
-constexpr int16_t C(int rank, int suit) { return int16_t((rank - 1) * 4 + suit); }
-constexpr int kClubs = 0, kDiamonds = 1, kHearts = 2, kSpades = 3;
-constexpr int16_t k7H = C(7, kHearts);
+using namespace testsupport;
 
-// The sound resources, by the number the game plays them from.
-enum Sound { kWrongCard = 101, kPlayCard = 102, kPayPot = 103, kOthers = 104, kUserWon = 106, kOthWon = 107 };
+constexpr int16_t k7H = kSevenOfHearts;
 
-void failOnModal()
-{
-    platform::setModalHook([](Form& form) {
-        ADD_FAILURE() << "a modal form the test did not expect: " << form.Name().toStdString();
-        form.Unload();
-    });
-}
+// The sounds a game plays, by their resource numbers.
+enum Sound {
+    kWrongCard = kWrongCardSound,
+    kPlayCard = kPlayCardSound,
+    kPayPot = kPayPotSound,
+    kOthers = kOthersSound,
+};
 
-class Game : public testsupport::ProgramFolderTest {
+class Game : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        platform::setMillisecondClock([] { return 4242u; });
-        for (int id : {101, 102, 103, 104, 106, 107})
-            waves_.emplace_back(id, LoadResData(id, QStringLiteral("WAVE")));
-        platform::setSoundSeam([this](const platform::SoundCall& c) {
-            for (const auto& [id, wave] : waves_)
-                if (c.image == wave)
-                    sounds.push_back(id);
-            return true;
-        });
-        f = &FMorlek::Default();
-        ASSERT_TRUE(f->Loaded());
-        gAnimDelay = -1;
-        gSoundOn = true;
-        f->tmrCount->setInterval(1);
-        gUser.Name = QStringLiteral("You");
-        gUser.Player1 = QStringLiteral("Player 1");
-        gUser.Player2 = QStringLiteral("Player 2");
-        gUser.Player3 = QStringLiteral("Player 3");
-    }
-    void TearDown() override
-    {
-        if (FMorlek* e = FMorlek::Existing())
-            e->Unload();
-        failOnModal();
-        platform::setSoundSeam(nullptr);
-        ProgramFolderTest::TearDown();
-    }
-
-    // A seat's hand, with its cards-left label to match.
-    void give(int seat, CardList cards)
-    {
-        f->lblCardsLeft[seat]->setCaption(QString::number(cards.size()));
-        f->hand(seat) = std::move(cards);
-    }
-    // The cards on the table.
-    void lay(CardList cards)
-    {
-        f->mvCardsPlayed = cards;
-        f->miCardsPlayedCount = int16_t(cards.size());
-        f->mbHandStarted = std::find(cards.begin(), cards.end(), k7H) != cards.end();
-    }
     void setMoney(int16_t m0, int16_t m1, int16_t m2, int16_t m3, int16_t pot)
     {
         f->miMoney0 = m0;
@@ -97,40 +48,7 @@ protected:
         f->mbUserCanPlay = f->mbHandStarted ? f->CanUserPlay() : true;
         f->mbUserTurn = true;
     }
-    // A press and release at a client point given in twips.
-    void clickTwips(int32_t x, int32_t y)
-    {
-        QTest::mouseClick(f->client(), Qt::LeftButton, Qt::NoModifier, QPoint(x / 15, y / 15));
-    }
-    // A click in the middle of the strip that shows of card index i of the fan.
-    void clickCard(int i)
-    {
-        const int n = int(f->mvHand3.size());
-        const int32_t width = i == n - 1 ? 1070 : f->miHandSpacing;
-        clickTwips(f->miHandLeft + i * f->miHandSpacing + width / 2, f->miHandTop + 700);
-    }
     int32_t total() const { return f->miMoney0 + f->miMoney1 + f->miMoney2 + f->miMoney3 + f->miPot; }
-
-    // A clock reading under which the next StartGame deals the seven of hearts to seat.
-    uint32_t clockDealingSevenTo(int seat)
-    {
-        for (uint32_t c = 1; c < 1000; ++c) {
-            std::vector<int16_t> deck = f->mvDeck;
-            platform::setMillisecondClock([c] { return c; });
-            ShuffleDeck(deck);
-            const auto at = std::find(deck.begin(), deck.end(), k7H) - deck.begin();
-            if (at % 4 == seat)
-                return c;
-        }
-        ADD_FAILURE() << "no clock deals the seven of hearts to seat " << seat;
-        return 1;
-    }
-
-    FMorlek* f = nullptr;
-    std::vector<int> sounds;
-
-private:
-    std::vector<std::pair<int, QByteArray>> waves_;
 };
 
 // ---- the start of a game ---------------------------------------------------------
@@ -232,10 +150,10 @@ TEST_F(Game, ALaterHandKeepsTheMoneyAndTakesTheAnteAgain)
 TEST_F(Game, APassCostsFiveEvenBelowZeroAndTheHandGoesOn)
 {
     lay({k7H});
-    give(0, {C(7, kClubs), C(1, kClubs), C(2, kClubs)});
-    give(1, {C(7, kDiamonds), C(1, kDiamonds), C(2, kDiamonds)});
-    give(2, {C(7, kSpades), C(1, kSpades), C(2, kSpades)});
-    give(3, {C(1, kHearts), C(2, kHearts), C(13, kSpades)});
+    give(0, {C(6, kClubs), C(0, kClubs), C(1, kClubs)});
+    give(1, {C(6, kDiamonds), C(0, kDiamonds), C(1, kDiamonds)});
+    give(2, {C(6, kSpades), C(0, kSpades), C(1, kSpades)});
+    give(3, {C(0, kHearts), C(1, kHearts), C(12, kSpades)});
     setMoney(100, 100, 100, 3, 40);
     userTurn();
     ASSERT_FALSE(f->mbUserCanPlay);
@@ -272,23 +190,23 @@ TEST_F(Game, EachRefusedTurnShowsItsHintAndChangesNothing)
         int32_t width, okLeft;
     };
     const Case cases[] = {
-        {"no card to play", {k7H}, {C(1, kClubs), C(2, kClubs)}, false, "NOCARD", "You do not have any cards",
+        {"no card to play", {k7H}, {C(0, kClubs), C(1, kClubs)}, false, "NOCARD", "You do not have any cards",
          "to play, so pay the pot!", 3180, 960},
-        {"a card that may not go", {}, {C(1, kClubs), k7H}, false, "WRONGCRD", "You cannot play this card!", "", 3180,
+        {"a card that may not go", {}, {C(0, kClubs), k7H}, false, "WRONGCRD", "You cannot play this card!", "", 3180,
          960},
-        {"the seven still held", {}, {C(1, kClubs), k7H}, true, "MUSTPLAY", "You MUST play the", "Seven of Hearts!",
+        {"the seven still held", {}, {C(0, kClubs), k7H}, true, "MUSTPLAY", "You MUST play the", "Seven of Hearts!",
          2820, 720},
-        {"one card to play", {k7H}, {C(1, kClubs), C(7, kClubs)}, true, "CANPLAY1", "You can play the",
+        {"one card to play", {k7H}, {C(0, kClubs), C(6, kClubs)}, true, "CANPLAY1", "You can play the",
          "Seven of Clubs!", 2820, 720},
-        {"two cards to play", {k7H}, {C(7, kClubs), C(8, kHearts)}, true, "CANPLAY2", "You have several",
+        {"two cards to play", {k7H}, {C(6, kClubs), C(7, kHearts)}, true, "CANPLAY2", "You have several",
          "cards you can play!", 2820, 720},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         lay(c.table);
-        give(0, {C(13, kClubs), C(12, kClubs)});
-        give(1, {C(13, kDiamonds), C(12, kDiamonds)});
-        give(2, {C(13, kSpades), C(12, kSpades)});
+        give(0, {C(12, kClubs), C(11, kClubs)});
+        give(1, {C(12, kDiamonds), C(11, kDiamonds)});
+        give(2, {C(12, kSpades), C(11, kSpades)});
         give(3, c.user);
         setMoney(150, 160, 170, 180, 140);
         userTurn();
@@ -325,6 +243,66 @@ TEST_F(Game, EachRefusedTurnShowsItsHintAndChangesNothing)
     }
 }
 
+// Keeps a shown window from counting as activated, so that its first
+// activation (which starts a game) never runs.
+class NoActivation : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::ActivationChange; }
+};
+
+// While the hint box is open it is the only window that takes input: clicks on
+// the table behind it, on a card that may go and on one that may not, do
+// nothing at all (no card laid, no second hint box). Once it is closed the
+// same click lays the card.
+TEST_F(Game, TheTableBehindAnOpenHintBoxTakesNoClicks)
+{
+    NoActivation noActivation;
+    f->installEventFilter(&noActivation);
+    f->QWidget::show();
+    ASSERT_TRUE(testsupport::waitFor([&] { return f->windowHandle() && f->windowHandle()->isExposed(); }));
+
+    lay({});
+    give(0, {C(12, kClubs), C(11, kClubs)});
+    give(1, {C(12, kDiamonds), C(11, kDiamonds)});
+    give(2, {C(12, kSpades), C(11, kSpades)});
+    give(3, {C(0, kClubs), k7H});
+    setMoney(200, 200, 200, 200, 20);
+    userTurn();
+    // A click as the window system delivers it, at a point of the fan.
+    auto clickOnScreen = [&](int i) {
+        const int32_t width = i == 1 ? 1070 : f->miHandSpacing;
+        const QPoint client((f->miHandLeft + i * f->miHandSpacing + width / 2) / 15, (f->miHandTop + 700) / 15);
+        QTest::mouseClick(f->windowHandle(), Qt::LeftButton, Qt::NoModifier, f->client()->mapTo(f.data(), client));
+    };
+
+    int hints = 0;
+    testsupport::onNextModal<FMessage>([&](FMessage& m) {
+        ++hints;
+        clickOnScreen(1);  // the seven of hearts, which may go
+        clickOnScreen(0);  // the ace of clubs, which may not
+        testsupport::waitFor([] { return false; }, 50);
+        EXPECT_EQ(f->mvHand3, (CardList{C(0, kClubs), k7H}));
+        EXPECT_TRUE(f->mvCardsPlayed.empty());
+        EXPECT_FALSE(f->mbHandStarted);
+        EXPECT_TRUE(f->mbUserTurn);
+        m.cmdMessage->click();
+    });
+    clickOnScreen(0);
+
+    EXPECT_EQ(hints, 1);
+    EXPECT_EQ(testsupport::pendingModalActions(), 0);
+    EXPECT_EQ(FMessage::Existing(), nullptr);
+    EXPECT_EQ(sounds, std::vector<int>{kWrongCard});
+    EXPECT_EQ(f->mvHand3, (CardList{C(0, kClubs), k7H}));
+    EXPECT_TRUE(f->mvCardsPlayed.empty());
+
+    clickOnScreen(1);
+    EXPECT_EQ(f->mvCardsPlayed, CardList{k7H});
+    EXPECT_EQ(f->mvHand3, CardList{C(0, kClubs)});
+    f->removeEventFilter(&noActivation);
+    f->Unload();
+}
+
 // Which card of a seven-card fan a click takes: the hand's only legal card,
 // the seven of hearts, lies at place `seven`; a click that takes it lays it, a
 // click on another card gives the wrong-card hint, a click beside the fan does nothing.
@@ -355,11 +333,11 @@ TEST_F(Game, ClickOnTheFanTakesTheCardWhoseStripShows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         lay({});
-        CardList user = {C(1, kClubs), C(2, kClubs), C(3, kClubs), C(4, kClubs), C(5, kClubs), C(6, kClubs)};
+        CardList user = {C(0, kClubs), C(1, kClubs), C(2, kClubs), C(3, kClubs), C(4, kClubs), C(5, kClubs)};
         user.insert(user.begin() + c.seven, k7H);
-        give(0, {C(1, kDiamonds), C(2, kDiamonds), C(3, kDiamonds)});
-        give(1, {C(1, kSpades), C(2, kSpades), C(3, kSpades)});
-        give(2, {C(10, kDiamonds), C(10, kSpades), C(10, kClubs)});
+        give(0, {C(0, kDiamonds), C(1, kDiamonds), C(2, kDiamonds)});
+        give(1, {C(0, kSpades), C(1, kSpades), C(2, kSpades)});
+        give(2, {C(9, kDiamonds), C(9, kSpades), C(9, kClubs)});
         give(3, user);
         setMoney(200, 200, 200, 200, 0);
         userTurn();
@@ -389,17 +367,17 @@ TEST_F(Game, ClickOnTheFanTakesTheCardWhoseStripShows)
 TEST_F(Game, ALaidCardIsShownAndTheOpponentsFollow)
 {
     lay({});
-    give(0, {C(8, kHearts), C(1, kDiamonds), C(2, kDiamonds)});
-    give(1, {C(6, kHearts), C(1, kSpades), C(2, kSpades)});
-    give(2, {C(13, kClubs), C(13, kSpades), C(13, kDiamonds)});
-    give(3, {C(1, kClubs), k7H, C(3, kClubs)});
+    give(0, {C(7, kHearts), C(0, kDiamonds), C(1, kDiamonds)});
+    give(1, {C(5, kHearts), C(0, kSpades), C(1, kSpades)});
+    give(2, {C(12, kClubs), C(12, kSpades), C(12, kDiamonds)});
+    give(3, {C(0, kClubs), k7H, C(2, kClubs)});
     setMoney(200, 200, 200, 200, 0);
     userTurn();
     clickCard(1);
 
     EXPECT_EQ(f->lblCardsLeft(3)->Caption(), "2");
     EXPECT_EQ(f->lblCardNo(3)->Caption(), "7");
-    EXPECT_EQ(f->mvHand3, (CardList{C(1, kClubs), C(3, kClubs)}));
+    EXPECT_EQ(f->mvHand3, (CardList{C(0, kClubs), C(2, kClubs)}));
     // Left laid the eight, top the six, right had nothing and paid.
     EXPECT_EQ(f->mvHand0.size(), 2u);
     EXPECT_EQ(f->mvHand1.size(), 2u);
@@ -417,10 +395,10 @@ TEST_F(Game, ALaidCardIsShownAndTheOpponentsFollow)
 TEST_F(Game, ClicksAndThePayButtonDoNothingOutsideTheUsersTurn)
 {
     lay({});
-    give(0, {C(1, kDiamonds)});
-    give(1, {C(1, kSpades)});
-    give(2, {C(1, kHearts)});
-    give(3, {C(1, kClubs), k7H});
+    give(0, {C(0, kDiamonds)});
+    give(1, {C(0, kSpades)});
+    give(2, {C(0, kHearts)});
+    give(3, {C(0, kClubs), k7H});
     setMoney(200, 200, 200, 200, 20);
     userTurn();
     f->mbUserTurn = false;
@@ -442,10 +420,10 @@ TEST_F(Game, AnOpponentGoingOutCollectsFiveACardAndThePot)
 {
     // The user cannot play and passes; the left opponent then lays its last card.
     lay({k7H});
-    give(0, {C(7, kClubs)});
-    give(1, {C(1, kClubs), C(2, kClubs), C(3, kClubs)});
-    give(2, {C(1, kDiamonds), C(2, kDiamonds), C(3, kDiamonds), C(4, kDiamonds), C(5, kDiamonds)});
-    give(3, {C(1, kSpades), C(2, kSpades)});
+    give(0, {C(6, kClubs)});
+    give(1, {C(0, kClubs), C(1, kClubs), C(2, kClubs)});
+    give(2, {C(0, kDiamonds), C(1, kDiamonds), C(2, kDiamonds), C(3, kDiamonds), C(4, kDiamonds)});
+    give(3, {C(0, kSpades), C(1, kSpades)});
     setMoney(180, 180, 180, 180, 80);
     userTurn();
     ASSERT_FALSE(f->mbUserCanPlay);
@@ -509,10 +487,10 @@ TEST_F(Game, TheEndOfAHandShowsTheStandingsOrEndsTheGame)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         lay({k7H});
-        give(0, c.userWins ? CardList{C(1, kHearts), C(2, kHearts)} : CardList{C(7, kClubs)});
-        give(1, {C(1, kClubs), C(2, kClubs), C(3, kClubs)});
-        give(2, {C(1, kDiamonds), C(2, kDiamonds)});
-        give(3, c.userWins ? CardList{C(7, kClubs)} : CardList{C(1, kSpades), C(2, kSpades)});
+        give(0, c.userWins ? CardList{C(0, kHearts), C(1, kHearts)} : CardList{C(6, kClubs)});
+        give(1, {C(0, kClubs), C(1, kClubs), C(2, kClubs)});
+        give(2, {C(0, kDiamonds), C(1, kDiamonds)});
+        give(3, c.userWins ? CardList{C(6, kClubs)} : CardList{C(0, kSpades), C(1, kSpades)});
         setMoney(200, c.broke ? 15 : 200, 200, 200, 20);
         f->miHandNo = c.handNo;
         f->mbGameOver = false;

@@ -14,20 +14,16 @@
 #include "platform/files.h"
 #include "platform/forms.h"
 #include "platform/vbtext.h"
+#include "support/main_window.h"
 #include "support/modal.h"
 #include "support/msgbox_script.h"
-#include "support/program_folder.h"
 
 namespace {
 
-class Lifecycle : public testsupport::ProgramFolderTest {
+// Each test loads the window itself, under the conditions it is about.
+class Lifecycle : public testsupport::MainWindowTest {
 protected:
-    void TearDown() override
-    {
-        if (FMorlek* f = FMorlek::Existing())
-            f->Unload();
-        ProgramFolderTest::TearDown();
-    }
+    bool loadsInSetUp() const override { return false; }
 };
 
 TEST_F(Lifecycle, MissingDefaultDatabaseEndsTheProgramWithOneBox)

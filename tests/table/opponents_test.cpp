@@ -9,10 +9,9 @@
 #include "core/modGlobal.h"
 #include "platform/cards.h"
 #include "platform/resources.h"
-#include "platform/sound.h"
-#include "support/modal.h"
-#include "support/program_folder.h"
 #include "support/card_lists.h"
+#include "support/main_window.h"
+#include "support/modal.h"
 
 namespace {
 
@@ -20,21 +19,11 @@ using namespace testsupport;
 
 bool Holds(const CardList& cards, int card) { return std::find(cards.begin(), cards.end(), card) != cards.end(); }
 
-class Opponents : public testsupport::ProgramFolderTest {
+class Opponents : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        f = &FMorlek::Default();
-        ASSERT_TRUE(f->Loaded());
-        // Every sound goes to the recorder; no slide pauses; a short pause.
-        platform::setSoundSeam([this](const platform::SoundCall& call) {
-            sounds.push_back(call);
-            return true;
-        });
-        gSoundOn = true;
-        gAnimDelay = -1;
-        f->tmrCount->setInterval(1);
+        MainWindowTest::SetUp();
         f->InitializeDisplay(true);
         f->InitializeCardArrays();
         f->mvCardsPlayed.clear();
@@ -43,13 +32,6 @@ protected:
         f->mbHandOver = false;
         f->SetDirectDrawing(true);
         retained = f->surface().copy();
-    }
-    void TearDown() override
-    {
-        platform::setSoundSeam(nullptr);
-        if (f)
-            f->Unload();
-        ProgramFolderTest::TearDown();
     }
 
     // Puts cards on the table as if they had been laid.
@@ -109,9 +91,7 @@ protected:
         EXPECT_TRUE(f->mvUpCards.empty());
         EXPECT_EQ(f->mvDownCards.capacity(), 0u);
         EXPECT_EQ(f->mvUpCards.capacity(), 0u);
-        ASSERT_EQ(sounds.size(), 1u);
-        EXPECT_FALSE(sounds[0].image.isEmpty());
-        EXPECT_EQ(sounds[0].image, LoadResData(104, QStringLiteral("WAVE")));  // "OTH_PLAYERS"
+        EXPECT_EQ(sounds, std::vector<int>{kOthersSound});
         EXPECT_EQ(f->shpPlayer(seat)->FillColor(), VbColor(FMorlek::kNotOnTurn));
         EXPECT_EQ(f->miDelayTicks, 0);
         EXPECT_FALSE(f->mbDelayDone);
@@ -125,8 +105,6 @@ protected:
         EXPECT_EQ(f->surface(), retained);
     }
 
-    QPointer<FMorlek> f;
-    std::vector<platform::SoundCall> sounds;
     QImage retained;
 };
 

@@ -10,7 +10,7 @@
 #include "core/modGlobal.h"
 #include "platform/cards.h"
 #include "support/modal.h"
-#include "support/program_folder.h"
+#include "support/main_window.h"
 
 namespace {
 
@@ -56,33 +56,18 @@ QImage Face(int card, qreal ratio)
     return SameBlock(a, rect.topLeft(), b, rect);
 }
 
-class TableDrawing : public testsupport::ProgramFolderTest {
+class TableDrawing : public testsupport::MainWindowTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        f = &FMorlek::Default();
-        ASSERT_TRUE(f->Loaded());
+        MainWindowTest::SetUp();
         gSoundOn = false;
-        gAnimDelay = -1;
-        f->WipeTable();
-        blank = f->surface().copy();
-    }
-    void TearDown() override
-    {
-        platform::setScreenSizePixels(QSize());
-        if (f)
-            f->Unload();
-        ProgramFolderTest::TearDown();
     }
     qreal ratio() const { return f->surface().devicePixelRatio(); }
     QPoint slot(int card) const
     {
         return QPoint(TwipsToPixelsX(FMorlek::GetCardLeft(card)), TwipsToPixelsY(FMorlek::GetCardTop(card)));
     }
-
-    QPointer<FMorlek> f;
-    QImage blank;  // the wiped table
 };
 
 // ---- layout -------------------------------------------------------------------
@@ -317,6 +302,37 @@ class NoActivation : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::ActivationChange; }
 };
+
+// The buttons are windows of their own over the table: a card drawn straight
+// to the screen across them shows beside them, never inside them, while the
+// labels, drawn on the table itself, may be covered until the next redraw.
+TEST_F(TableDrawing, DirectDrawingLeavesTheButtonsOnTop)
+{
+    NoActivation noActivation;
+    f->installEventFilter(&noActivation);
+    f->QWidget::show();
+    ASSERT_TRUE(testsupport::waitFor([&] { return f->windowHandle() && f->windowHandle()->isExposed(); }));
+    const QRect buttons[] = {f->cmdWantMore->geometry(), f->cmdUser->geometry()};
+    const QImage before = f->client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    f->SetDirectDrawing(true);
+    // Cards over both buttons, their left edges on the buttons' left edge and
+    // two columns further left, so that each card also shows beside them.
+    const QPoint at(buttons[0].left() - 40, buttons[0].top());
+    for (int card : {0, 51}) {
+        cdtDraw(f->hDC(), at.x(), at.y(), card, 0, 0);
+        cdtDraw(f->hDC(), buttons[0].left(), buttons[1].top() - 20, card, 0, 0);
+    }
+    const QImage after = f->client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const QRect& r : buttons)
+        EXPECT_TRUE(SameBlock(after, r.topLeft(), before, r)) << "button at " << r.x() << ", " << r.y();
+    // Beside the buttons the card is on the screen.
+    EXPECT_TRUE(SameBlock(after, at, Face(51, ratio()), QRect(0, 0, 40, kH)));
+
+    f->SetDirectDrawing(false);
+    f->removeEventFilter(&noActivation);
+    f->Unload();
+}
 
 TEST_F(TableDrawing, EverySlideStepIsPaintedWhileTheThreadIsHeld)
 {
