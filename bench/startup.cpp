@@ -1,25 +1,184 @@
 // The start-up probe: the game itself, from a process start to the moment
-// named on the command line, where the process leaves at once. Time it from
-// outside as a whole process:
-//   startup dealt   the first hand dealt and drawn on the table
-//   startup turn    the user's first turn (after the opponents' opening pauses
-//                   and slides, which the game makes on purpose)
+// named on the command line, where the process leaves at once.
+//   startup paint [ROUNDS]   runs the game ROUNDS times (default 20), each from
+//                            the exec to its first paint flushed to the
+//                            display, and prints each phase's median and the
+//                            worst start (needs a display: run under Xvfb)
+//   startup dealt            the first hand dealt and drawn on the table
+//   startup turn             the user's first turn (after the opponents'
+//                            opening pauses and slides, which the game makes
+//                            on purpose)
+// Time dealt and turn from outside, as a whole process.
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "table/FMorlek.h"
 #include "Main.h"
 #include "platform/forms.h"
 #include "platform/settings.h"
 
+namespace {
+
+// The moments of one start, in milliseconds since the exec.
+enum Phase { kMain, kApplication, kLook, kWindowShown, kFirstPaint, kPaintFlushed, kPhases };
+const char* const kPhaseNames[kPhases] = {
+    "exec to main (loading the libraries)",
+    "the application and its display",
+    "the look (style and font)",
+    "the main window built, loaded and shown",
+    "its first paint begins",
+    "the first paint flushed",
+};
+
+double nowMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+constexpr const char* kExecEnv = "MORLEK_PROBE_EXEC_MS";
+
+// Watches the main window from the outside: when its table is shown, and
+// when its first paint has gone to the display.
+class PaintWatch : public QObject {
+public:
+    double at[kPhases] = {};
+    double exec = 0;
+    bool seenShow = false, seenPaint = false;
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && !seenShow && watched->objectName() == QLatin1String("FMorlek")) {
+            seenShow = true;
+            at[kWindowShown] = nowMs() - exec;
+        }
+        if (e->type() == QEvent::Paint && !seenPaint && watched->objectName() == QLatin1String("FMorlek.client")) {
+            seenPaint = true;
+            at[kFirstPaint] = nowMs() - exec;
+            // Queued behind the paint: by then the backing store has been flushed.
+            QTimer::singleShot(0, [this] {
+                at[kPaintFlushed] = nowMs() - exec;
+                for (double ms : at)
+                    std::printf("%.3f ", ms);
+                std::printf("\n");
+                std::fflush(nullptr);
+                std::_Exit(0);
+            });
+        }
+        return false;
+    }
+};
+
+int runChild(int argc, char** argv)
+{
+    PaintWatch watch;
+    const char* exec = std::getenv(kExecEnv);
+    watch.exec = exec ? std::atof(exec) : nowMs();
+    watch.at[kMain] = nowMs() - watch.exec;
+    QApplication app(argc, argv);
+    watch.at[kApplication] = nowMs() - watch.exec;
+    QApplication::setApplicationName(QStringLiteral("Morlek"));
+    platform::setProgramFolder(QStringLiteral(MORLEK_PROGRAM_DIR));
+    platform::InitializeLook();
+    watch.at[kLook] = nowMs() - watch.exec;
+    app.installEventFilter(&watch);
+    RunMorlek();
+    return 1;  // the paint never came
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Starts the probe afresh ROUNDS times, each in a new process with a new home
+// folder, and sums up the phases.
+int runRounds(const char* self, int rounds)
+{
+    std::vector<std::vector<double>> phases(kPhases);
+    for (int round = 0; round <= rounds; ++round) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return 2;
+        char home[] = "/tmp/morlek-probe-XXXXXX";
+        if (!mkdtemp(home))
+            return 2;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(fds[1], 1);
+            close(fds[0]);
+            setenv("HOME", home, 1);
+            setenv(kExecEnv, std::to_string(nowMs()).c_str(), 1);
+            execl(self, self, "--child", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string out;
+        char buf[512];
+        ssize_t n;
+        while ((n = read(fds[0], buf, sizeof buf)) > 0)
+            out.append(buf, size_t(n));
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        std::string cleanup = std::string("rm -rf ") + home;
+        if (std::system(cleanup.c_str()) != 0) {
+        }
+        std::vector<double> at;
+        for (const char* p = out.c_str(); *p;) {
+            char* end = nullptr;
+            const double v = std::strtod(p, &end);
+            if (end == p)
+                break;
+            at.push_back(v);
+            p = end;
+        }
+        if (at.size() != kPhases) {
+            std::fprintf(stderr, "round %d: no first paint (status %d)\n", round, status);
+            return 1;
+        }
+        if (round == 0)
+            continue;  // warms the caches
+        for (int i = 0; i < kPhases; ++i)
+            phases[size_t(i)].push_back(at[size_t(i)]);
+    }
+    std::printf("start-up to the first paint, %d rounds, medians (ms since the exec):\n", rounds);
+    double previous = 0;
+    for (int i = 0; i < kPhases; ++i) {
+        const double m = median(phases[size_t(i)]);
+        std::printf("  %-42s %7.1f  (+%.1f)\n", kPhaseNames[i], m, m - previous);
+        previous = m;
+    }
+    const auto& total = phases[kPaintFlushed];
+    std::printf("first paint flushed: median %.1f ms, best %.1f, worst %.1f\n", median(total),
+                *std::min_element(total.begin(), total.end()), *std::max_element(total.begin(), total.end()));
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--child") == 0)
+        return runChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "paint") == 0)
+        return runRounds("/proc/self/exe", argc > 2 ? std::max(1, std::atoi(argv[2])) : 20);
+
     const bool turn = argc > 1 && std::strcmp(argv[1], "turn") == 0;
     if (argc < 2 || (!turn && std::strcmp(argv[1], "dealt") != 0)) {
-        std::fprintf(stderr, "usage: %s dealt|turn\n", argv[0]);
+        std::fprintf(stderr, "usage: %s paint [ROUNDS] | dealt | turn\n", argv[0]);
         return 2;
     }
     QApplication app(argc, argv);
