@@ -1,0 +1,740 @@
+#include "promo/FWantMore.h"
+
+#include <QCursor>
+#include <QHash>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include "core/CenterForm.h"
+#include "core/maker.h"
+#include "core/modGlobal.h"
+#include "dialogs/dialog_parts.h"
+#include "media/CMidiFile.h"
+#include "media/FMidiErr.h"
+#include "media/modSoundLib.h"
+#include "platform/gdi.h"
+#include "platform/resources.h"
+#include "platform/shell.h"
+#include "platform/vberror.h"
+
+namespace {
+
+// Stage places of the scene, in pixels.
+constexpr int32_t kBalloonW = 137;  // every balloon copy: the picture and a 4-pixel margin
+constexpr int32_t kBalloonH = 149;
+constexpr int32_t kLeftBalloonX = 0;
+constexpr int32_t kRightBalloonX = 232;
+constexpr int32_t kBalloonY = 104;
+constexpr int32_t kPenguinW = 50;
+constexpr int32_t kPenguinH = 60;
+constexpr int32_t kPenguinPitch = 54;  // one frame every 54 pixels of the strip
+constexpr int32_t kRayX = 108;
+constexpr int32_t kRayY = 66;
+constexpr int32_t kRayH = 200;
+constexpr int32_t kCaptiveX = 172;
+constexpr int32_t kCaptiveStartY = 251;
+constexpr int32_t kHoverX = 158;
+
+// A picture of the program at its own size, one image pixel per screen pixel.
+QImage picture(const QString& name)
+{
+    QImage img = platform::LoadPicture(name);
+    if (img.isNull()) {
+        Err.Clear();  // a missing picture leaves its surface blank; the scene goes on
+        return img;
+    }
+    if (img.devicePixelRatio() != 1.0) {
+        const QSize logical = (QSizeF(img.size()) / img.devicePixelRatio()).toSize();
+        img = img.scaled(logical, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        img.setDevicePixelRatio(1.0);
+    }
+    return img;
+}
+
+// A sprite and its mask from a picture's transparency, made once per run.
+const platform::MaskedSprite& sprite(const QString& name)
+{
+    static QHash<QString, platform::MaskedSprite> cache;
+    auto it = cache.find(name);
+    if (it == cache.end()) {
+        const QImage img = picture(name);
+        it = cache.insert(name, img.isNull() ? platform::MaskedSprite{} : platform::SplitByAlpha(img));
+    }
+    return *it;
+}
+
+// A button that shows its picture over its whole face, pressed in a pixel.
+class PictureButton : public CommandButton {
+public:
+    PictureButton(QWidget* parent, const QImage& face) : CommandButton(parent), face_(face) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        option.icon = QIcon();
+        p.drawControl(QStyle::CE_PushButtonBevel, option);
+        const int shift = isDown() ? 1 : 0;
+        p.drawImage(QRect(rect().topLeft() + QPoint(shift, shift), size()), face_);
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = rect().adjusted(3, 3, -3, -3);
+            p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+
+private:
+    QImage face_;
+};
+
+}  // namespace
+
+FWantMore::FWantMore() : FormOf<FWantMore>(QStringLiteral("FWantMore"))
+{
+    setBorder(Border::FixedSingle);
+    setCaption(QStringLiteral(" Want More..."));
+    setClientSizeTwips(361 * kTwipsPerPixel, 335 * kTwipsPerPixel);
+    QWidget* c = client();
+
+    picForm = new PictureBox(c, 365, 249);
+    picForm->move(0, 0);
+    picDest = new PictureBox(c, kPenguinW, kPenguinH);
+    picDest->move(16, 248);
+    picDest2 = new PictureBox(c, kPenguinW, kPenguinH);
+    picDest2->move(296, 248);
+
+    cmdVisitWebPage = new PictureButton(c, picture(QStringLiteral("promo_visit")));
+    cmdVisitWebPage->setGeometry(88, 272, 185, 25);
+    cmdVisitWebPage->setToolTip(maker::WebAddress);
+    const QImage hand = picture(QStringLiteral("hand"));
+    if (!hand.isNull())
+        cmdVisitWebPage->setCursor(QCursor(QPixmap::fromImage(hand), 9, 1));
+    setDefaultButton(cmdVisitWebPage);
+    connect(cmdVisitWebPage, &QPushButton::clicked, this, &FWantMore::cmdVisitWebPage_Click);
+
+    cmdWantMore = new CommandButton(c, QStringLiteral("&Close"));
+    cmdWantMore->setGeometry(120, 304, 121, 25);
+    setCancelButton(cmdWantMore);
+    connect(cmdWantMore, &QPushButton::clicked, this, &FWantMore::cmdWantMore_Click);
+
+    picHidden = offscreen(433, 61);
+    for (int i = 0; i < 4; ++i)
+        picSprite[i] = offscreen(133, 145);
+    for (int i = 0; i < 2; ++i)
+        picMask[i] = offscreen(133, 145);
+    picWorkArea = offscreen(kBalloonW, kBalloonH);
+    picBackGround = offscreen(kBalloonW, kBalloonH);
+    for (int i = 0; i < 2; ++i) {
+        picSmSprite[i] = offscreen(39, 104);
+        picSmMask[i] = offscreen(39, 104);
+    }
+    picSmWorkArea = offscreen(63, 120);
+    picSmBackGround = offscreen(63, 120);
+    picUFO = offscreen(333, 31);
+    picUFOMask = offscreen(47, 31);
+    picRay = offscreen(148, kRayH);
+    picRay_Msk = offscreen(148, kRayH);
+    picRay_WA = offscreen(148, kRayH);
+    picRay_BG = offscreen(148, kRayH);
+    picCaptive = offscreen(20, 30);
+    picCaptiveMsk = offscreen(20, 30);
+    picCaptiveWA = offscreen(36, 54);
+    picCaptiveBG = offscreen(34, 55);
+    picPlaneSpr = offscreen(512, 38);
+    picPlaneMsk = offscreen(512, 38);
+    picAirSignSpr = offscreen(179, 38);
+    picAirSignMsk = offscreen(179, 38);
+    picAirSignWA = offscreen(288, 41);
+    picAirSignBG = offscreen(288, 41);
+    loadPictures();
+
+    tmrAnim = new Timer(this, 70, false);
+    connect(tmrAnim, &Timer::Timer_, this, &FWantMore::tmrAnim_Timer);
+    smTimer = new Timer(this, 25, false);
+    connect(smTimer, &Timer::Timer_, this, &FWantMore::smTimer_Timer);
+    tmrUFO = new Timer(this, 5, false);
+    connect(tmrUFO, &Timer::Timer_, this, &FWantMore::tmrUFO_Timer);
+    tmrMidi = new Timer(this, 500, false);
+    tmrMidi->setObjectName(QStringLiteral("tmrMidi"));  // the music object finds it by name
+    connect(tmrMidi, &Timer::Timer_, this, &FWantMore::tmrMidi_Timer);
+}
+
+PictureBox* FWantMore::offscreen(int32_t width, int32_t height)
+{
+    auto* box = new PictureBox(client(), width, height);
+    box->hide();
+    return box;
+}
+
+void FWantMore::loadPictures()
+{
+    picForm->setPicture(picture(QStringLiteral("promo_backdrop")));
+    const QImage penguins = picture(QStringLiteral("promo_penguins"));
+    picHidden->setPicture(penguins);
+    const QImage still = penguins.copy(0, 0, kPenguinW, kPenguinH);
+    picDest->setPicture(still);
+    picDest2->setPicture(still);
+
+    for (int i = 0; i < 4; ++i)
+        picSprite[i]->setPicture(sprite(QStringLiteral("promo_speech%1").arg(i)).sprite);
+    // Balloons 2 and 3 have the outlines of 0 and 1.
+    picMask[0]->setPicture(sprite(QStringLiteral("promo_speech0")).mask);
+    picMask[1]->setPicture(sprite(QStringLiteral("promo_speech1")).mask);
+
+    const auto& right = sprite(QStringLiteral("promo_flyer_right"));
+    const auto& left = sprite(QStringLiteral("promo_flyer_left"));
+    picSmSprite[0]->setPicture(right.sprite);
+    picSmMask[0]->setPicture(right.mask);
+    picSmSprite[1]->setPicture(left.sprite);
+    picSmMask[1]->setPicture(left.mask);
+
+    // One mask, frame 0's, serves every UFO frame.
+    const auto& ufo = sprite(QStringLiteral("promo_ufo"));
+    picUFO->setPicture(ufo.sprite);
+    picUFOMask->setPicture(ufo.mask.copy(0, 0, picUFOMask->ScaleWidth(), picUFOMask->ScaleHeight()));
+
+    const auto& ray = sprite(QStringLiteral("promo_ray"));
+    picRay->setPicture(ray.sprite);
+    picRay_Msk->setPicture(ray.mask);
+    const auto& captive = sprite(QStringLiteral("promo_captive"));
+    picCaptive->setPicture(captive.sprite);
+    picCaptiveMsk->setPicture(captive.mask);
+    picCaptiveBG->setPicture(picture(QStringLiteral("promo_captive_bg")));
+
+    const auto& plane = sprite(QStringLiteral("promo_plane"));
+    picPlaneSpr->setPicture(plane.sprite);
+    picPlaneMsk->setPicture(plane.mask);
+    const auto& banner = sprite(QStringLiteral("promo_banner"));
+    picAirSignSpr->setPicture(banner.sprite);
+    picAirSignMsk->setPicture(banner.mask);
+}
+
+// ---- opening, closing, the web page ------------------------------------------
+
+void FWantMore::Form_Load()
+{
+    CenterForm(*this);
+    dialog_parts::setBackground(*this);
+    tmrMidi->setEnabled(true);
+    smTimer->setEnabled(true);
+    tmrAnim->setEnabled(true);
+    PlayWaveFile(QStringLiteral("PENGUINSOUNDS"), false, false);
+    if (!gMidi)
+        return;
+    gMidi->setLoopMusic(true);
+    if (gMidi->Enabled()) {
+        gMidi->Play(*this, QStringLiteral("sweetone.mid"));
+        if (!gMidi->Enabled())
+            ShowMidiError(*this);
+    }
+}
+
+void FWantMore::cmdVisitWebPage_Click()
+{
+    StopSound();
+    StopAndOpenWebPage();
+}
+
+void FWantMore::StopAndOpenWebPage()
+{
+    // The scene freezes with whatever it shows now; the dialog stays open.
+    tmrMidi->setEnabled(false);
+    tmrUFO->setEnabled(false);
+    tmrAnim->setEnabled(false);
+    smTimer->setEnabled(false);
+    if (gMidi && gMidi->Enabled() && gMidi->Active()) {
+        gMidi->StopPlay(*this);
+        if (!gMidi->Enabled())
+            ShowMidiError(*this);
+    }
+    OpenWebPage();
+}
+
+void FWantMore::OpenWebPage()
+{
+    const QByteArray address = maker::WebAddress.toUtf8();
+    ShellExecuteA(reinterpret_cast<void*>(winId()), "open", address.constData(), "", "C:\\", SW_SHOWNORMAL);
+}
+
+void FWantMore::cmdWantMore_Click() { Unload(); }
+
+Form& FWantMore::musicOwnerOnClose()
+{
+    for (Form* form : platform::loadedForms())
+        if (form->Name() == QLatin1String("FMorlek"))
+            return *form;
+    return *this;
+}
+
+void FWantMore::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode)
+{
+    (void)Cancel;
+    (void)UnloadMode;
+    StopSound();
+    tmrMidi->setEnabled(false);
+    tmrUFO->setEnabled(false);
+    tmrAnim->setEnabled(false);
+    smTimer->setEnabled(false);
+    if (gMidi && gMidi->Enabled() && gMidi->Active()) {
+        // Stopped for the main window, so that its music timer goes off too.
+        gMidi->StopPlay(musicOwnerOnClose());
+        if (!gMidi->Enabled())
+            ShowMidiError(*this);
+    }
+}
+
+void FWantMore::tmrMidi_Timer()
+{
+    if (!gMidi || !gMidi->Enabled())
+        return;
+    const int16_t position = gMidi->GetStatus(QStringLiteral("Position"));
+    if (!gMidi->Enabled()) {
+        ShowMidiError(*this);
+        return;
+    }
+    if (position == gMidi->EndOfFile() && gMidi->LoopMusic()) {
+        gMidi->Play(*this, QStringLiteral("sweetone.mid"));
+        if (!gMidi->Enabled())
+            ShowMidiError(*this);
+    }
+}
+
+// ---- the talking penguins ------------------------------------------------------
+
+void FWantMore::drawPenguin(PictureBox& box, int32_t frame)
+{
+    BitBlt(box.hDC(), 0, 0, box.ScaleWidth(), box.ScaleHeight(), picHidden->hDC(), frame * kPenguinPitch, 0,
+           SRCCOPY);
+    box.Refresh();
+}
+
+void FWantMore::drawBalloon(bool right)
+{
+    const int32_t x = right ? kRightBalloonX : kLeftBalloonX;
+    bool& saved = right ? mbRightSaved : mbLeftSaved;
+    PictureBox& mask = *picMask[right ? 1 : 0];
+    PictureBox& face = *picSprite[(right ? 1 : 0) + (mbRoundTwo ? 2 : 0)];
+    HDC work = picWorkArea->hDC();
+    BitBlt(work, 0, 0, kBalloonW, kBalloonH, picForm->hDC(), x, kBalloonY, SRCCOPY);
+    // The backdrop is kept from the first tick only: later ticks hold the balloon.
+    if (!saved)
+        BitBlt(picBackGround->hDC(), 0, 0, kBalloonW, kBalloonH, work, 0, 0, SRCCOPY);
+    BitBlt(work, 0, 0, kBalloonW, kBalloonH, mask.hDC(), 0, 0, SRCAND);
+    BitBlt(work, 0, 0, kBalloonW, kBalloonH, face.hDC(), 0, 0, SRCPAINT);
+    BitBlt(picForm->hDC(), x, kBalloonY, kBalloonW, kBalloonH, work, 0, 0, SRCCOPY);
+    picForm->Refresh();
+    saved = true;
+}
+
+void FWantMore::removeBalloon(bool right)
+{
+    const int32_t x = right ? kRightBalloonX : kLeftBalloonX;
+    BitBlt(picForm->hDC(), x, kBalloonY, kBalloonW, kBalloonH, picBackGround->hDC(), 0, 0, SRCCOPY);
+    picForm->Refresh();
+    (right ? mbRightSaved : mbLeftSaved) = false;
+}
+
+void FWantMore::tmrAnim_Timer()
+{
+    if (miAnimState == 0) {
+        miAnimState = 1;
+        mbFirstRound = true;
+    }
+    if (miFrame == 8)
+        miFrame = 0;
+    if (miFrame == 0)
+        ++miPasses;
+
+    // Every state ends on the tick on which its passes (ticks with frame 0) are complete.
+    auto ends = [this](int16_t passes) {
+        if (miPasses != passes)
+            return false;
+        miPasses = 0;
+        return true;
+    };
+
+    switch (miAnimState) {
+    case 1:
+        mbPhaseDue = true;
+        if (!mbFirstRound) {
+            drawPenguin(*picDest, miFrame);
+            drawPenguin(*picDest2, miFrame);
+        }
+        if (ends(4)) {
+            miAnimState = 2;
+            mbFirstRound = false;
+        }
+        break;
+    case 2:
+        drawPenguin(*picDest, miFrame);
+        if (ends(2))
+            miAnimState = 3;
+        break;
+    case 3:
+        drawBalloon(false);
+        drawPenguin(*picDest2, miFrame);
+        if (ends(2)) {
+            removeBalloon(false);
+            miAnimState = 4;
+        }
+        break;
+    case 4:
+        drawBalloon(true);
+        drawPenguin(*picDest, miFrame);
+        if (ends(2)) {
+            removeBalloon(true);
+            mbRoundTwo = !mbRoundTwo;
+            miAnimState = 5;
+        }
+        break;
+    case 5:
+        if (mbPhaseDue) {
+            ++smPhase;
+            if (smPhase % 4 == 0)
+                smPhase = 1;
+            smGo = true;
+            mbPhaseDue = false;
+        }
+        if (!mbFirstRound) {
+            drawPenguin(*picDest, miFrame);
+            drawPenguin(*picDest2, miFrame);
+        }
+        if (ends(4)) {
+            miAnimState = 6;
+            mbFirstRound = false;
+        }
+        break;
+    case 6:
+        drawPenguin(*picDest, miFrame);
+        if (miFrame > 3)
+            mbSecondPenguin = true;
+        if (mbSecondPenguin) {
+            // The right penguin runs the same frames half a cycle behind.
+            miFrame2 = miFrame < 4 ? int16_t(miFrame + 4) : int16_t(miFrame - 4);
+            drawPenguin(*picDest2, miFrame2);
+        }
+        if (ends(6)) {
+            mbSecondPenguin = false;
+            miAnimState = 1;
+        }
+        break;
+    default:
+        break;
+    }
+    ++miFrame;
+}
+
+// ---- the balloon penguin -------------------------------------------------------
+
+void FWantMore::smTimer_Timer()
+{
+    mlSmDX = 3;
+    mlSmDY = 3;
+    if (!smGo)
+        return;
+    if (!mbSmStarted) {
+        switch (smPhase) {
+        case 1:
+            muSmSprite.Changed = kTrue;
+            muSmSprite.Active = kTrue;
+            muSmSprite.X = -40;
+            muSmSprite.Y = 48;
+            mlSmDir = 1;
+            break;
+        case 2:
+            muSmSprite.Changed = kTrue;
+            muSmSprite.Active = kTrue;
+            muSmSprite.X = 400;
+            muSmSprite.Y = 48;
+            mlSmDir = 3;
+            break;
+        case 3:
+            // Handed over to the UFO, again each tick until its first tick stops this timer.
+            tmrUFO->setEnabled(true);
+            break;
+        default:
+            break;
+        }
+        if (smPhase < 3)
+            mbSmStarted = true;
+    }
+
+    if (mlSmTicks > 50) {
+        constexpr int32_t kTop = 0;
+        constexpr int32_t kBottom = 48;
+        SpriteInfo& r = muSmSprite;
+        // The turn is tested on the place before this step; the step itself is
+        // already drawn, so the next call, with Changed set, wipes it.
+        auto bob = [&](bool down, int32_t turnTo) {
+            if (r.Y == (down ? kBottom : kTop)) {
+                mlSmDir = turnTo;
+                r.Changed = kTrue;
+            } else {
+                r.Y += down ? mlSmDY : -mlSmDY;
+                r.Changed = kFalse;
+            }
+        };
+        switch (mlSmDir) {
+        case 0:
+            MoveSpriteDownRight(*picSmSprite[0], *picSmMask[0], *picSmWorkArea, *picSmBackGround, *picForm, r,
+                                mlSmDX, mlSmDY);
+            r.X += mlSmDX;
+            bob(true, 1);
+            break;
+        case 1:
+            MoveSpriteUpRight(*picSmSprite[0], *picSmMask[0], *picSmWorkArea, *picSmBackGround, *picForm, r,
+                              mlSmDX, mlSmDY);
+            r.X += mlSmDX;
+            bob(false, 0);
+            break;
+        case 2:
+            MoveSpriteDownLeft(*picSmSprite[1], *picSmMask[1], *picSmWorkArea, *picSmBackGround, *picForm, r,
+                               mlSmDX, mlSmDY);
+            r.X -= mlSmDX;
+            bob(true, 3);
+            break;
+        case 3:
+            MoveSpriteUpLeft(*picSmSprite[1], *picSmMask[1], *picSmWorkArea, *picSmBackGround, *picForm, r,
+                             mlSmDX, mlSmDY);
+            r.X -= mlSmDX;
+            bob(false, 2);
+            break;
+        default:
+            break;
+        }
+    }
+
+    const bool flying = (smPhase == 1 && muSmSprite.X < 400) || (smPhase == 2 && muSmSprite.X > -40);
+    if (smPhase == 1 || smPhase == 2) {
+        if (flying) {
+            ++mlSmTicks;
+        } else {
+            smGo = false;
+            mbSmStarted = false;
+            mlSmTicks = 0;
+        }
+    }
+}
+
+// ---- the UFO and the banner plane ----------------------------------------------
+
+void FWantMore::startUfoAct()
+{
+    SpriteInfo& arriving = maFlyers[0];
+    arriving.X = -40;
+    arriving.Y = 40;
+    arriving.NumFrames = 7;
+    arriving.Frame = 0;
+    arriving.FrameWidth = 48;
+    arriving.Active = kTrue;
+    arriving.Changed = kTrue;
+    SpriteInfo& leaving = maFlyers[1];
+    leaving.X = kHoverX;
+    leaving.Y = 43;
+    leaving.NumFrames = 7;
+    leaving.Frame = 0;
+    leaving.FrameWidth = 48;
+    leaving.Active = kTrue;
+    leaving.Changed = kTrue;
+    SpriteInfo& plane = maFlyers[2];
+    plane.X = 400;
+    plane.Y = 56;
+    plane.Frame = 0;
+    plane.FrameWidth = 64;
+    plane.Active = kTrue;
+    plane.Changed = kTrue;
+    maCaptives[0].X = kCaptiveX;
+    maCaptives[0].Y = kCaptiveStartY;
+    maCaptives[0].Changed = kTrue;
+
+    mlApproachStep = 3;
+    mlExitStep = 3;
+    mlExitRise = 3;
+    mlCaptiveStep = 3;
+    mlHoverTicks = 0;
+    mlRayRows = 0;
+    mlRestoreRow = 0;
+    mlRestoreRows = 0;
+    mlPauseTicks = 0;
+    mlPlaneTicks = 0;
+    mlPlaneHold = 2;
+    mbPlaneForward = true;
+    miCaptiveLoops = 0;
+    mbLastRound = false;
+    mbCaptiveDrawn = false;
+    mbRayDone = false;
+    mbRayFirst = kFalse;
+    mbUFOLeaving = false;
+
+    // The UFO's first step puts back the background "saved" at its starting
+    // place, whose right edge lies on the stage: save the stage there now, or
+    // that edge would be painted with whatever the surface last held.
+    BitBlt(picSmBackGround->hDC(), 0, 0, picUFOMask->ScaleWidth(), picUFOMask->ScaleHeight(), picForm->hDC(),
+           arriving.X, arriving.Y, SRCCOPY);
+    smTimer->setEnabled(false);
+}
+
+void FWantMore::stepPlaneFrame()
+{
+    SpriteInfo& plane = maFlyers[2];
+    if (mlPlaneTicks != mlPlaneHold) {
+        ++mlPlaneTicks;
+        return;
+    }
+    mlPlaneTicks = 0;
+    // Up to the last frame and back: 0, 1, ..., 7, 6, ..., 0, 1, ...
+    if (mbPlaneForward) {
+        ++plane.Frame;
+        if (plane.Frame >= 7) {
+            plane.Frame = 7;
+            mbPlaneForward = false;
+        }
+    } else {
+        --plane.Frame;
+        if (plane.Frame <= 0) {
+            plane.Frame = 0;
+            mbPlaneForward = true;
+        }
+    }
+}
+
+void FWantMore::tmrUFO_Timer()
+{
+    auto end = [this] { ++mlUFOTicks; };
+
+    if (mlUFOTicks == 0)
+        startUfoAct();
+    if (mlUFOTicks <= 35)
+        return end();
+
+    SpriteInfo& ufo = maFlyers[0];
+    if (!mbUFOLeaving) {
+        if (mlApproachStep == 0)
+            AnimateSpriteInPlace(*picUFO, *picUFOMask, *picSmWorkArea, *picSmBackGround, *picForm, ufo,
+                                 mlApproachStep, 0);
+        else
+            MoveSpriteUpRight(*picUFO, *picUFOMask, *picSmWorkArea, *picSmBackGround, *picForm, ufo,
+                              mlApproachStep, 0);
+        if (++ufo.Frame == 7)
+            ufo.Frame = 0;
+    }
+
+    if (ufo.X < kHoverX) {
+        ufo.X += mlApproachStep;
+        return end();
+    }
+
+    mlApproachStep = 0;
+    if (mlHoverTicks == 0)
+        mbRayFirst = kTrue;
+    if (++mlHoverTicks <= 10)
+        return end();
+
+    mlRayRows += 5;
+    if (mlRayRows < kRayH && !mbRayDone) {
+        RevealSprite(*picRay, *picRay_Msk, *picRay_WA, *picRay_BG, *picForm, kRayX, kRayY, mbRayFirst, mlRayRows);
+        return end();
+    }
+    mbRayFirst = kTrue;
+    mbRayDone = true;
+    if (mlRayRows <= 400)
+        return end();
+
+    // The captives: the followers join as the first passes these heights.
+    SpriteInfo& first = maCaptives[0];
+    if (miCaptiveLoops == 0) {
+        const int32_t joinAt[4] = {0, 197, 143, 89};
+        for (int i = 1; i <= 3; ++i)
+            if (first.Y == joinAt[i]) {
+                maCaptives[i].Changed = kTrue;
+                maCaptives[i].X = kCaptiveX;
+                maCaptives[i].Y = kCaptiveStartY;
+                maCaptives[i].Active = kTrue;
+            }
+    }
+    if (first.Y < 39) {
+        if (++miCaptiveLoops >= 2) {
+            mbLastRound = true;
+            first.Y = 0;
+        } else {
+            first.Changed = kTrue;
+            first.Y = kCaptiveStartY;
+        }
+    } else {
+        first.Y -= mlCaptiveStep;
+    }
+    for (int i = 1; i <= 3; ++i) {
+        SpriteInfo& c = maCaptives[i];
+        if (c.Active != 0 && c.Y < 36) {
+            if (mbLastRound) {
+                c.Y = 0;
+            } else {
+                c.Changed = kTrue;
+                c.Y = kCaptiveStartY;
+            }
+        } else {
+            c.Y -= mlCaptiveStep;
+        }
+    }
+    mbCaptiveDrawn = false;
+    for (int i = 0; i <= 3; ++i) {
+        SpriteInfo& c = maCaptives[i];
+        const bool shown = (i == 0 || c.Active != 0) && (!mbLastRound || c.Y > 35);
+        if (shown) {
+            MoveSpriteUp(*picCaptive, *picCaptiveMsk, *picCaptiveWA, *picCaptiveBG, *picForm, c, mlCaptiveStep);
+            mbCaptiveDrawn = true;
+        }
+    }
+    if (mbCaptiveDrawn)
+        return end();
+
+    // The beam drawn back into the UFO, from its bottom edge up.
+    mlRestoreRows += 5;
+    mlRestoreRow = kRayH - mlRestoreRows;
+    if (mlRestoreRows <= kRayH) {
+        RestoreBackgroundStrip(*picRay_WA, *picRay_BG, *picForm, kRayX, kRayY, mbRayFirst, mlRestoreRow,
+                               mlRestoreRows);
+        return end();
+    }
+    mbUFOLeaving = true;
+
+    SpriteInfo& away = maFlyers[1];
+    if (away.Y > -40) {
+        MoveSpriteUpLeftAfterTurn(*picUFO, *picUFOMask, *picSmWorkArea, *picSmBackGround, *picForm, away,
+                                  mlExitStep, mlExitRise);
+        away.X -= mlExitStep;
+        away.Y -= mlExitRise;
+        if (++away.Frame == 7)
+            away.Frame = 0;
+        return end();
+    }
+
+    if (mlPauseTicks <= 150) {
+        ++mlPauseTicks;
+        return end();
+    }
+
+    SpriteInfo& plane = maFlyers[2];
+    if (plane.X > -250) {
+        MoveSpritePairLeft(*picPlaneSpr, *picPlaneMsk, *picAirSignSpr, *picAirSignMsk, *picAirSignWA,
+                           *picAirSignBG, *picForm, plane, mlExitStep);
+        plane.X -= mlExitStep;
+        stepPlaneFrame();
+        return end();
+    }
+
+    // The act is over: the stage goes back to the balloon penguin.
+    for (int i = 0; i <= 3; ++i)
+        maCaptives[i].Y = kCaptiveStartY;
+    mlUFOTicks = 0;
+    smPhase = 0;
+    smGo = false;
+    smTimer->setEnabled(true);
+    tmrUFO->setEnabled(false);
+}
