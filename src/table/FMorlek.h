@@ -10,6 +10,7 @@
 
 #include "platform/controls.h"
 #include "platform/forms.h"
+#include "players/topten.h"
 #include "rules/cards.h"
 
 class FMorlek : public FormOf<FMorlek> {
@@ -128,8 +129,24 @@ public:
     bool SettleHand(int16_t winner);
     // Shows the standings between hands and names the next hand in the caption.
     void NextHand();
-    // The end of a game.
+    // ---- the end of a game and the change of player (FMorlek_endgame.cpp) ----
+    // The end-of-game sequence: the game-over dialog, the top ten for a win,
+    // then a new game, the end of the run or a new player, by the answer.
     void EndOfGame();
+    // The player dialog on its own: from the Change Player command (false) or
+    // after a database switch (true, where leaving it ends the program).
+    void ChangeUser(bool bStartup);
+    // The window's top ten, reloaded before every insertion.
+    TopTenList maTopTen;
+    void TopTenLoad();
+    // Places the winner's final money in maTopTen when it beats an entry;
+    // true when it did (gTopTenRow then names its row).
+    bool CheckTopTen();
+    void TopTenSave();
+    // The high-score celebration for a new entry of $500 or more, returning
+    // once its wait is over, and its end when the top-ten dialog closes.
+    void CelebrateHighScore();
+    void EndHighScoreCelebration();
     // The caption for the hand being played.
     void ShowHandCaption();
 
@@ -191,6 +208,14 @@ protected:
     void Form_KeyDown(int16_t& KeyCode, int16_t Shift) override;
 
 private:
+    // ---- the end of a game (FMorlek_endgame.cpp) ----
+    // A new game from the first hand at $200 a seat, with no money history.
+    void StartNewGame();
+    // Shows a dialog of the game's end or of the change of player modally; the
+    // window's closing closes it too. False when the window is gone or closing,
+    // or the program ended, once it has closed.
+    bool ShowEndDialog(Form& dialog);
+
     void buildSeatPanels();
     // The user's marker on and his clicks accepted.
     void ShowUserOnTurn();

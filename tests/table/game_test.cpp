@@ -11,6 +11,8 @@
 #include "core/modGlobal.h"
 #include "platform/clock.h"
 #include "dialogs/FHandOver.h"
+#include "players/FGameOver.h"
+#include "players/FTopTen.h"
 #include "support/card_lists.h"
 #include "support/main_window.h"
 #include "support/modal.h"
@@ -509,6 +511,10 @@ TEST_F(Game, TheEndOfAHandShowsTheStandingsOrEndsTheGame)
                 rows = d.lblScoreOne.Count();
                 d.cmdOK->click();
             });
+        if (c.gameEnds)
+            testsupport::onNextModal<FGameOver>([](FGameOver& d) { d.cmdYesNo(0)->click(); });
+        if (c.gameEnds && c.userWins)  // $255 enters the top ten
+            testsupport::onNextModal<FTopTen>([](FTopTen& d) { d.cmdTopTen(0)->click(); });
         if (c.userWins)
             clickCard(0);
         else
@@ -559,6 +565,14 @@ TEST_F(Game, AWholeGamePlaysFourHandsThroughTheHandlers)
     int standings = 0;
     std::vector<int> rowsShown;
     platform::setModalHook([&](Form& form) {
+        if (auto* over = dynamic_cast<FGameOver*>(&form)) {
+            over->cmdYesNo(0)->click();
+            return;
+        }
+        if (auto* list = dynamic_cast<FTopTen*>(&form)) {
+            list->cmdTopTen(0)->click();
+            return;
+        }
         auto* d = dynamic_cast<FHandOver*>(&form);
         if (!d) {
             ADD_FAILURE() << "unexpected modal " << form.Name().toStdString();
