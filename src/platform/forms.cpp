@@ -332,10 +332,10 @@ int32_t Form::Height() const
 
 void Form::Move(int32_t left, int32_t top)
 {
-    movedTo_ = QPoint(int(std::trunc(double(left) / TwipsPerPixelX())), int(std::trunc(double(top) / TwipsPerPixelY())));
+    movedTo_ = QPoint(left, top);
     moved_ = true;
     movedWithFrame_ = frameMargins();
-    move(movedTo_);
+    move(int(std::trunc(double(left) / TwipsPerPixelX())), int(std::trunc(double(top) / TwipsPerPixelY())));
 }
 
 void Form::placeForFrame()
@@ -344,25 +344,31 @@ void Form::placeForFrame()
         return;
     const QMargins real = windowHandle()->frameMargins();
     gKnownFrames[border_] = real;
+    // Until the window system tells a frame other than the one the window was
+    // placed with, there is nothing to correct (it may tell it a little later).
+    if (real == movedWithFrame_)
+        return;
+    const QMargins assumed = movedWithFrame_;
+    movedWithFrame_ = real;
     if (!moved_)
         return;
-    // The window was placed by an outer size that took another frame: place it
-    // again, once, where the same request puts it with the frame it has: the
-    // middle of the outer rectangle stays where it was asked to be.
+    // The window was placed by an outer size that took another frame: place
+    // it again, once, so that the middle of its outer rectangle lies where the
+    // request put it (a centred window stays centred).
     frameSettled_ = true;
-    const QPoint shift((real.left() + real.right() - movedWithFrame_.left() - movedWithFrame_.right()) / 2,
-                       (real.top() + real.bottom() - movedWithFrame_.top() - movedWithFrame_.bottom()) / 2);
-    movedWithFrame_ = real;
-    if (!shift.isNull() || pos() != movedTo_) {
-        movedTo_ -= shift;
-        move(movedTo_);
-    }
+    const double dx = double(real.left() + real.right() - assumed.left() - assumed.right()) * TwipsPerPixelX() / 2;
+    const double dy = double(real.top() + real.bottom() - assumed.top() - assumed.bottom()) * TwipsPerPixelY() / 2;
+    const QPoint outer(int(std::trunc((movedTo_.x() - dx) / TwipsPerPixelX())),
+                       int(std::trunc((movedTo_.y() - dy) / TwipsPerPixelY())));
+    // Placed by its client area, inside the frame just told: the widget may
+    // not have heard of that frame yet, and would place by the old one.
+    setGeometry(QRect(outer + QPoint(real.left(), real.top()), size()));
 }
 
 void Form::moveEvent(QMoveEvent* event)
 {
     // The window system may tell the frame only after the first paint.
-    if (painted_ && !frameSettled_ && windowHandle() && windowHandle()->frameMargins() != movedWithFrame_)
+    if (painted_ && !frameSettled_)
         placeForFrame();
     QWidget::moveEvent(event);
 }
@@ -433,7 +439,8 @@ void Form::resetSurface()
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
     surface_ = QImage(clientSize_ * ratio, QImage::Format_RGB32);
     surface_.setDevicePixelRatio(ratio);
-    screen_ = surface_;
+    // The screen's own image exists only while drawing goes straight to it.
+    screen_ = QImage();
     platform::DeleteImageDC(dc_);
     platform::DeleteImageDC(screenDc_);
     dc_ = platform::CreateImageDC(&surface_, [this](const QRect& r) { surfaceChanged(r, false); });
@@ -464,6 +471,8 @@ void Form::Cls()
     showingScreen_ = !autoRedraw_;
     if (showingScreen_)
         screen_ = surface_.copy();
+    else
+        screen_ = QImage();
     client_->update();
 }
 

@@ -195,9 +195,9 @@ private:
     bool activatePending_ = false;
     bool painted_ = false;
     bool modalHookPending_ = false;
-    // Where the last Move put the outer top-left (pixels), the frame the window
-    // was taken to have then, and whether it has been placed again since the
-    // real frame became known.
+    // Where the last Move asked the outer top-left to be (twips), the frame the
+    // window was taken to have then, and whether it has been placed again since
+    // the real frame became known.
     QPoint movedTo_;
     bool moved_ = false;
     QMargins movedWithFrame_;
