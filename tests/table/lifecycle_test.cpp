@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/forms.h"
 #include "platform/vbtext.h"
+#include "players/FUserName.h"
 #include "support/main_window.h"
 #include "support/modal.h"
 #include "support/msgbox_script.h"
@@ -132,6 +133,11 @@ TEST_F(Lifecycle, OnlyTheFirstActivationStartsAGame)
     gAnimDelay = 0;
     FMorlek& f = FMorlek::Default();
     QPointer<FMorlek> guard(&f);
+    // The player dialog comes first: a new player confirms it.
+    testsupport::onNextModal<FUserName>([](FUserName& d) {
+        d.cboUser->setEditText(QStringLiteral("Tester"));
+        d.cmdUserName[0]->click();
+    });
     f.Show();
     ASSERT_TRUE(testsupport::waitFor([&] { return guard && guard->mbUserTurn; }, 10000));
     const CardList hand = f.mvHand3;
