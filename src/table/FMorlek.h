@@ -11,6 +11,7 @@
 #include "platform/controls.h"
 #include "platform/forms.h"
 #include "players/topten.h"
+#include "promo/modAnimation.h"
 #include "rules/cards.h"
 
 class FMorlek : public FormOf<FMorlek> {
@@ -150,6 +151,29 @@ public:
     // The caption for the hand being played.
     void ShowHandCaption();
 
+    // ---- the high-score celebration (FMorlek_celebration.cpp) ----
+    // The congratulation board over the whole table, with three balloons rising
+    // over it in columns of their own; hidden except during a celebration.
+    PictureBox* picHighScore = nullptr;
+    // The balloon pictures by picture number (0 red, 1 blue, 2 green with a
+    // penguin) and their masks: never shown.
+    ControlArray<PictureBox> picSprite;
+    ControlArray<PictureBox> picMask;
+    // By balloon: where its step is composed, and what lies under it.
+    ControlArray<PictureBox> picWorkArea;
+    ControlArray<PictureBox> picBackGround;
+    // Counts the celebration in 5-second ticks; the fifth ends its wait.
+    Timer* tmrHighScore = nullptr;
+    // One balloon frame every 10 ms.
+    Timer* tmrSprites = nullptr;
+    bool mbHighScoreDone = false;
+    int16_t TickCount = 0;
+    // Records 0 to 2 are the balloons (3 is spare). They are kept for the
+    // window's life: a later celebration goes on from where the last one stopped.
+    std::array<SpriteInfo, 4> Sprites{};
+    void tmrHighScore_Timer();
+    void tmrSprites_Timer();
+
     // ---- menus and keyboard shortcuts (FMorlek_menus.cpp) ----
     QMenu* mnuFileH = nullptr;
     ControlArray<QAction> mnuFile;  // 0 new game, 1 exit
@@ -234,9 +258,17 @@ private:
     void LoadOptions();
     // One opponent's turn: seat 0 to 2 with its slide.
     void OpponentTurn(int seat, void (FMorlek::*slide)(int32_t));
+    // The celebration's controls, made with the window (after the members
+    // above, before the constructor's body).
+    bool buildCelebration();
+    bool mbCelebrationBuilt = buildCelebration();
     bool mbClosing = false;
     bool Activated = false;
     // While the opponents play, a close waits until their round is over.
     bool mbOpponentsPlaying = false;
     int16_t miDeferredUnload = -1;
 };
+
+// Locks (false) or unlocks (true) the main window's four top menus, and with
+// them every shortcut of their items; the window's own keys still work.
+void EnableMenus(bool enable);
