@@ -40,6 +40,8 @@ public:
     bool Active() const { return mbActive; }
 
 private:
+    friend class CMidiFileLogTest;  // writes log rows with texts the device never gives
+
     // Turns music off, closes the device and gives the error's text.
     QString GetMciErrorText(uint32_t ErrorCode);
     // One error-log row; a database that cannot be reached writes nothing.

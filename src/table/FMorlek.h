@@ -197,6 +197,9 @@ public:
     QAction* mnuAbout = nullptr;
     QAction* mnuDistribute = nullptr;
     void mnuOption_Click(int16_t Index);
+    // Ctrl+A, Ctrl+M and Ctrl+S toggle the three switches (the window sees
+    // every key first).
+    void Form_KeyDown(int16_t& KeyCode, int16_t Shift) override;
 
     // ---- options file and music (FMorlek_options.cpp) ----
     // Writes morlek.ini beside the program.
@@ -229,14 +232,8 @@ protected:
     void Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) override;
     void Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) override;
     void Form_Click() override;
-    void Form_KeyDown(int16_t& KeyCode, int16_t Shift) override;
 
 private:
-    // ---- the first activation (FMorlek_players.cpp) ----
-    // The player dialog, shown modally with its leaving button reading "E&xit";
-    // its answer is left in cmdUser's Tag.
-    void AskForPlayer();
-
     // ---- the end of a game (FMorlek_endgame.cpp) ----
     // A new game from the first hand at $200 a seat, with no money history.
     void StartNewGame();

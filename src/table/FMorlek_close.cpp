@@ -2,6 +2,8 @@
 #include "table/FMorlek.h"
 
 #include "core/modGlobal.h"
+#include "media/CMidiFile.h"
+#include "media/FMidiErr.h"
 #include "platform/cards.h"
 
 void FMorlek::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode)
@@ -16,9 +18,18 @@ void FMorlek::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode)
     mbClosing = true;
     mbUserTurn = false;
     tmrCount->setEnabled(false);
+    tmrMidi->setEnabled(false);
+    if (gMidi && gMidi->Enabled() && gMidi->Active()) {
+        gMidi->StopPlay(*this);
+        if (!gMidi->Enabled())
+            ShowMidiError(*this);
+    }
     cdtTerm();
+    Ini_Save();
 }
 
 void FMorlek::Form_Unload(int16_t&)
 {
+    delete gMidi;
+    gMidi = nullptr;
 }

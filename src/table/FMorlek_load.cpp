@@ -3,6 +3,7 @@
 
 #include "core/CenterForm.h"
 #include "core/modGlobal.h"
+#include "media/CMidiFile.h"
 #include "platform/cards.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -62,6 +63,10 @@ FMorlek::FMorlek() : FormOf<FMorlek>(QStringLiteral("FMorlek"))
     connect(tmrCount, &Timer::Timer_, this, &FMorlek::tmrCount_Timer);
 
     buildMenus();
+    // Watches the celebration's music and starts it again at its end.
+    tmrMidi = new Timer(this, 500, false);
+    tmrMidi->setObjectName(QStringLiteral("tmrMidi"));
+    connect(tmrMidi, &Timer::Timer_, this, &FMorlek::tmrMidi_Timer);
 }
 
 void FMorlek::buildSeatPanels()
@@ -133,7 +138,10 @@ void FMorlek::Form_Load()
     mnuDBPath->setVisible(false);
     gTitle = QStringLiteral("PLIMZO! MORLEK v3.0");
     setCaption(gTitle + QStringLiteral(" - Level 1 (1st Hand)"));
-    // The music object joins here once music is built.
+    delete gMidi;
+    gMidi = new CMidiFile;
+    gMidi->setLoopMusic(true);
+    gMidiErrorTest = false;
 
     Err.Clear();
     int32_t width = 0, height = 0;
@@ -172,16 +180,6 @@ void FMorlek::failLoad()
     Beep();
     MsgBox(Err.Description, vbExclamation, QStringLiteral("Error Loading Program"));
     platform::End();
-}
-
-void FMorlek::LoadOptions()
-{
-    // The options file is not kept yet: every run starts from the defaults.
-    gDBPath = platform::AppPath();
-    gSoundOn = true;
-    gAnimalsOn = false;
-    gAnimDelay = 80000;
-    gLastUserID = 0;
 }
 
 bool FMorlek::CheckDatabaseFile()
