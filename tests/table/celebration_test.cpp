@@ -152,7 +152,15 @@ TEST_F(Celebration, BalloonsSetOffInOrderRiseInTheirColumnsAndComeBackAsTheNextB
     for (int tick = 1; tick <= 450; ++tick) {
         const auto before = f->Sprites;
         const int64_t drawsBefore = f->picHighScore->drawCount();
+        std::array<int64_t, 3> composedBefore{};
+        for (size_t i = 0; i < 3; ++i)
+            composedBefore[i] = f->picWorkArea(int(i))->drawCount();
         f->tmrSprites_Timer();
+        // Every balloon on its way is composed each tick, a balloon that sets
+        // off in its starting tick too (below the board); none before it starts.
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(f->picWorkArea(int(i))->drawCount() > composedBefore[i], bool(f->Sprites[i].Active))
+                << "record " << i << " tick " << tick;
         int drawn = 0;
         for (size_t i = 0; i < 3; ++i) {
             const SpriteInfo& was = before[i];
