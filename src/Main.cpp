@@ -1,24 +1,73 @@
 #include "Main.h"
 
 #include <QApplication>
+#include <exception>
+#include <new>
 
-#include "table/FMorlek.h"
+#include "core/install.h"
 #include "core/modGlobal.h"
+#include "core/options.h"
+#include "dialogs/FCopyIcon.h"
+#include "platform/msgbox.h"
+#include "platform/vberror.h"
+#include "table/FMorlek.h"
 
 void MeasureScreen()
 {
-    const int32_t width = ScreenWidth() / TwipsPerPixelX();
-    const int32_t height = ScreenHeight() / TwipsPerPixelY();
+    // No screen context is kept: the measure asks the window runtime directly.
+    gScreenDC = 0;
+    const int32_t width = GetScreenWidth();
+    const int32_t height = GetScreenHeight();
     gScreen640x480 = width == 640 && height == 480;
+}
+
+void ShowMainError(int32_t number, const QString& description)
+{
+    MsgBox(QString::number(number) + QStringLiteral(": ") + description, vbExclamation,
+           QStringLiteral("Morlek (Sub Main)"));
+}
+
+bool MainBeforeMainWindow()
+{
+    try {
+        MeasureScreen();
+        const bool windows9x = IsWindows9xSystem();
+
+        bool newUser = false;
+        gCopyLink = ReadIniFile(newUser);
+        if (newUser)
+            RemoveOlderVersion();
+
+        // Only a Windows 9x desktop is known to lie in C:\WINDOWS\DESKTOP.
+        if (windows9x && !IsLinkOnDeskTop() && gCopyLink)
+            FCopyIcon::Default().Show(vbModal);
+        return true;
+    } catch (const std::bad_alloc&) {
+        ShowMainError(vberr::OutOfMemory, QStringLiteral("Out of memory"));
+    } catch (const std::exception& e) {
+        ShowMainError(51, QStringLiteral("Internal error: ") + QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+void Main()
+{
+    if (!MainBeforeMainWindow())
+        return;
+    // From here on the run lasts as long as a window of the program is loaded.
+    platform::setEndWhenNoFormsLoaded(true);
+    FMorlek::Default().Show();
+}
+
+int RunUntilLastWindowCloses()
+{
+    if (platform::programEnded() || platform::loadedForms().isEmpty())
+        return 0;
+    return QApplication::exec();
 }
 
 int RunMorlek()
 {
-    MeasureScreen();
-
-    platform::setEndWhenNoFormsLoaded(true);
-    FMorlek::Default().Show();
-    if (platform::programEnded() || platform::loadedForms().isEmpty())
-        return 0;
-    return QApplication::exec();
+    Main();
+    return RunUntilLastWindowCloses();
 }

@@ -1,4 +1,4 @@
-// The program's entry: the start-up module's Main takes over from here.
+// The program's entry: the application object, then the start procedure.
 #include <QApplication>
 
 #include "Main.h"
@@ -9,5 +9,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morlek"));
     platform::InitializeLook();
-    return RunMorlek();
+    Main();
+    return RunUntilLastWindowCloses();
 }
