@@ -9,6 +9,7 @@
 #include "core/options.h"
 #include "dialogs/FCopyIcon.h"
 #include "platform/msgbox.h"
+#include "platform/sound.h"
 #include "platform/vberror.h"
 #include "table/FMorlek.h"
 
@@ -52,6 +53,8 @@ bool MainBeforeMainWindow()
 
 void Main()
 {
+    // The sound device opens in the background while the start-up checks run.
+    platform::prepareSound();
     if (!MainBeforeMainWindow())
         return;
     // From here on the run lasts as long as a window of the program is loaded.

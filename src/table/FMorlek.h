@@ -196,10 +196,40 @@ public:
     QAction* mnuSep2 = nullptr;
     QAction* mnuAbout = nullptr;
     QAction* mnuDistribute = nullptr;
+    // The item arrays' handlers and the single items'. Each command the menu
+    // or its shortcut gives runs through these.
+    void mnuFile_Click(int16_t Index);
+    void mnuUser_Click(int16_t Index);
     void mnuOption_Click(int16_t Index);
+    void mnuHelp_Click(int16_t Index);
+    void mnuSendScore_Click();
+    void mnuTopTen_Click();
+    void mnuWinnings_Click();
+    void mnuAnim_Click();
+    void mnuDBPath_Click();
+    void mnuAbout_Click();
+    void mnuDistribute_Click();
     // Ctrl+A, Ctrl+M and Ctrl+S toggle the three switches (the window sees
     // every key first).
     void Form_KeyDown(int16_t& KeyCode, int16_t Shift) override;
+    // Escape: closes the help panel when it is shown, otherwise asks before
+    // leaving the program.
+    void Form_KeyPress(int16_t& KeyAscii) override;
+    // A new game, a change of player or a database switch asked for while the
+    // opponents play waits for the end of their round; run there. True when
+    // the hand that was being played is gone (a new game, or the window closing).
+    bool RunDeferredCommands();
+
+    // ---- the help panel (FMorlek_help.cpp) ----
+    // picHelp (declared with the pointer sounds) covers the whole client area
+    // while shown; cmdHelp closes it.
+    CommandButton* cmdHelp = nullptr;
+    Image* imgHelp = nullptr;
+    ControlArray<Label> lblHelp;
+    void cmdHelp_Click();
+
+    // ---- the promotional screen's button (FMorlek_promo.cpp) ----
+    void cmdWantMore_Click();
 
     // ---- options file and music (FMorlek_options.cpp) ----
     // Writes morlek.ini beside the program.
@@ -248,7 +278,17 @@ private:
     void reportMilestone(Milestone milestone);
     void failLoad();
     // ---- menus and options (FMorlek_menus.cpp, FMorlek_options.cpp) ----
+    // The menu bar, the help panel and the promotional button's pointer and click.
     void buildMenus();
+    void buildHelpPanel();
+    void buildWantMoreButton();
+    // Whether a menu item's command may run now: its menu is enabled, no modal
+    // window is open over the table and the window is not closing.
+    bool MenuCommandAllowed(QMenu* menu) const;
+    // Commands held back until the opponents' round is over.
+    bool mbNewGamePending = false;
+    bool mbChangeUserPending = false;
+    bool mbSwitchDBPending = false;
     // Shows the "On" or the "Off" item of a switch's pair (onIndex, onIndex + 1).
     void ShowOptionPair(int16_t onIndex, bool switchOn);
     // The load step's options: the file when it is there, else the notice and the defaults.

@@ -5,6 +5,7 @@
 #include "media/CMidiFile.h"
 #include "media/FMidiErr.h"
 #include "platform/cards.h"
+#include "promo/PictureBox.h"
 
 void FMorlek::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode)
 {
@@ -17,8 +18,13 @@ void FMorlek::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode)
     }
     mbClosing = true;
     mbUserTurn = false;
+    picHelp->hide();
+    picHighScore->hide();
     tmrCount->setEnabled(false);
     tmrMidi->setEnabled(false);
+    tmrSprites->setEnabled(false);
+    tmrHighScore->setEnabled(false);
+    EnableMenus(true);
     if (gMidi && gMidi->Enabled() && gMidi->Active()) {
         gMidi->StopPlay(*this);
         if (!gMidi->Enabled())

@@ -86,6 +86,10 @@ void FMorlek::PlayCards()
         Unload(mode);
         return;
     }
+    // So does a new game or a change of player asked for meanwhile; a new
+    // game drops the rest of this hand.
+    if (RunDeferredCommands())
+        return;
     if (mbClosing || winner < 0)
         return;
 

@@ -1,11 +1,23 @@
-// The main window's menu bar and its keyboard shortcuts.
+// The main window's menu bar, what each item does, and the window's keys.
+#include <QApplication>
 #include <QMenuBar>
+#include <QPointer>
 
 #include "table/FMorlek.h"
 
+#include "core/SwitchToDefaultDB.h"
 #include "core/modGlobal.h"
+#include "dialogs/FAbout.h"
+#include "dialogs/FAnimate.h"
+#include "dialogs/FContact.h"
+#include "dialogs/FDistribute.h"
+#include "dialogs/FSendScore.h"
 #include "media/CMidiFile.h"
 #include "media/modSoundLib.h"
+#include "platform/msgbox.h"
+#include "players/FTopTen.h"
+#include "players/FUserEdit.h"
+#include "players/FUserStats.h"
 
 namespace {
 
@@ -57,8 +69,6 @@ void FMorlek::buildMenus()
                                      QStringLiteral("F8"));
     for (int16_t index : {0, 1, 2, 3, 4, 5, 6})
         mnuOption[index]->setObjectName(QStringLiteral("mnuOption_%1").arg(index));
-    for (int16_t index : {0, 1, 3, 4, 5, 6})
-        connect(mnuOption[index], &QAction::triggered, this, [this, index] { mnuOption_Click(index); });
 
     mnuHelpH = bar->addMenu(QStringLiteral("&Help"));
     mnuHelp[0] = item(mnuHelpH, QStringLiteral("How to &Play..."), QKeySequence(Qt::Key_F1));
@@ -67,6 +77,171 @@ void FMorlek::buildMenus()
     mnuSep2 = mnuHelpH->addSeparator();
     mnuAbout = item(mnuHelpH, QStringLiteral("&About Morlek..."), QKeySequence(Qt::CTRL | Qt::Key_B));
     mnuDistribute = item(mnuHelpH, QStringLiteral("&Distributing Morlek..."), QKeySequence(Qt::CTRL | Qt::Key_D));
+
+    // Every item runs its handler only while its menu could be opened: during
+    // the high-score celebration the menus are locked and so are their keys.
+    auto on = [this](QAction* action, QMenu* menu, auto handler) {
+        connect(action, &QAction::triggered, this, [this, menu, handler] {
+            if (MenuCommandAllowed(menu))
+                handler();
+        });
+    };
+    for (int16_t index : {0, 1}) {
+        on(mnuFile[index], mnuFileH, [this, index] { mnuFile_Click(index); });
+        on(mnuUser[index], mnuUserH, [this, index] { mnuUser_Click(index); });
+    }
+    on(mnuSendScore, mnuFileH, [this] { mnuSendScore_Click(); });
+    on(mnuTopTen, mnuFileH, [this] { mnuTopTen_Click(); });
+    on(mnuWinnings, mnuUserH, [this] { mnuWinnings_Click(); });
+    for (int16_t index : {0, 1, 3, 4, 5, 6})
+        on(mnuOption[index], mnuOptionH, [this, index] { mnuOption_Click(index); });
+    on(mnuAnim, mnuOptionH, [this] { mnuAnim_Click(); });
+    on(mnuDBPath, mnuOptionH, [this] { mnuDBPath_Click(); });
+    for (int16_t index : {0, 1, 2})
+        on(mnuHelp[index], mnuHelpH, [this, index] { mnuHelp_Click(index); });
+    on(mnuAbout, mnuHelpH, [this] { mnuAbout_Click(); });
+    on(mnuDistribute, mnuHelpH, [this] { mnuDistribute_Click(); });
+
+    buildHelpPanel();
+    buildWantMoreButton();
+}
+
+bool FMorlek::MenuCommandAllowed(QMenu* menu) const
+{
+    // A shortcut pressed twice quickly may arrive once the first has opened its
+    // dialog: the dialog is modal, so the second waits for nothing.
+    return menu && menu->menuAction()->isEnabled() && !QApplication::activeModalWidget() && !mbClosing &&
+           Loaded();
+}
+
+void FMorlek::mnuFile_Click(int16_t Index)
+{
+    switch (Index) {
+    case 0:  // New Game: the running game is dropped without a question
+        if (mbOpponentsPlaying) {
+            // The opponents' round is on the stack; the new game starts at its end.
+            mbNewGamePending = true;
+            return;
+        }
+        miHandNo = 0;
+        setCaption(gTitle + QStringLiteral(" - Level 1 (1st Hand)"));
+        StartGame(true);
+        break;
+    case 1:  // Exit: the closing stops everything and writes the options
+        Unload();
+        break;
+    default:
+        break;
+    }
+}
+
+void FMorlek::mnuUser_Click(int16_t Index)
+{
+    switch (Index) {
+    case 0:
+        FUserEdit::Default().Show(vbModal);
+        if (gDBError) {
+            if (mbOpponentsPlaying)
+                mbSwitchDBPending = true;
+            else
+                SwitchToDefaultDB();
+        }
+        break;
+    case 1:
+        // A confirmed player starts a new game, which must not begin inside the
+        // opponents' round: the player dialog then opens at the round's end.
+        if (mbOpponentsPlaying)
+            mbChangeUserPending = true;
+        else
+            ChangeUser(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void FMorlek::mnuSendScore_Click() { FSendScore::Default().Show(vbModal); }
+
+void FMorlek::mnuTopTen_Click()
+{
+    gTopTenRow = 99;  // for viewing: no new entry to mark
+    FTopTen::Default().Show(vbModal);
+    if (gDBError) {
+        if (mbOpponentsPlaying)
+            mbSwitchDBPending = true;
+        else
+            SwitchToDefaultDB();
+    }
+}
+
+void FMorlek::mnuWinnings_Click() { FUserStats::Default().Show(vbModal); }
+
+void FMorlek::mnuAnim_Click()
+{
+    // Modeless: the table stays in play while the speed is set. A second
+    // showing brings the open dialog forward.
+    FAnimate::Default().Show(vbModeless);
+}
+
+void FMorlek::mnuDBPath_Click() {}
+
+void FMorlek::mnuHelp_Click(int16_t Index)
+{
+    switch (Index) {
+    case 0:
+        picHelp->raise();
+        picHelp->show();
+        cmdHelp->setFocus();
+        break;
+    case 1:
+        picHelp->hide();
+        FContact::Default().Show(vbModal);
+        break;
+    default:  // the network note is hidden and does nothing
+        break;
+    }
+}
+
+void FMorlek::mnuAbout_Click()
+{
+    picHelp->hide();
+    FAbout::Default().Show(vbModal);
+}
+
+void FMorlek::mnuDistribute_Click()
+{
+    // The help panel, if shown, stays behind the notice.
+    FDistribute::Default().Show(vbModal);
+}
+
+bool FMorlek::RunDeferredCommands()
+{
+    const bool newGame = mbNewGamePending;
+    const bool changeUser = mbChangeUserPending;
+    const bool switchDB = mbSwitchDBPending;
+    mbNewGamePending = mbChangeUserPending = mbSwitchDBPending = false;
+    QPointer<FMorlek> self(this);
+    auto handGone = [&] { return !self || mbClosing || !Loaded() || platform::programEnded(); };
+
+    if (switchDB) {
+        // Either a fresh player dialog with a new game, or the end of the run:
+        // the hand is gone in every case.
+        SwitchToDefaultDB();
+        return true;
+    }
+    if (changeUser) {
+        ChangeUser(false);
+        if (handGone())
+            return true;
+        // Left without a player: the hand goes on, unless a new game was asked for too.
+        if (cmdUser->Tag != QLatin1String("X"))
+            return true;
+    }
+    if (newGame) {
+        mnuFile_Click(0);
+        return true;
+    }
+    return handGone();
 }
 
 void FMorlek::ShowOptionPair(int16_t onIndex, bool switchOn)
@@ -135,4 +310,19 @@ void FMorlek::Form_KeyDown(int16_t& KeyCode, int16_t Shift)
     default:
         break;
     }
+}
+
+void FMorlek::Form_KeyPress(int16_t& KeyAscii)
+{
+    if (KeyAscii != vbKeyEscape)
+        return;
+    KeyAscii = 0;
+    // Escape over the help panel is the panel's own Close button.
+    if (picHelp && !picHelp->isHidden()) {
+        cmdHelp_Click();
+        return;
+    }
+    if (MsgBox(QStringLiteral("Are you sure you wish to exit Morlek?"), vbQuestion | vbYesNo,
+               QStringLiteral("The Game of Morlek")) == vbYes)
+        mnuFile_Click(1);
 }
