@@ -71,6 +71,7 @@ TEST_F(DialogsTest, AnimationSpeedOpensAtTheStoredValue)
 
 TEST_F(DialogsTest, AnimationSpeedIsModelessWithoutBorderAndReadsItsSpeedScale)
 {
+    gAnimDelay = 80000;  // the slowest setting
     FAnimate& f = FAnimate::Default();
     f.Show();
     ASSERT_TRUE(f.isVisible());

@@ -231,6 +231,7 @@ TEST_F(Start, AFailureEndsTheStartWithTheSubMainBox)
 TEST_F(Start, TheDesktopOfferReadsItsQuestionAndStartsUnticked)
 {
     install(true, true, nullptr);
+    gCopyLink = true;  // as the pre-read of an options file that asks for the offer leaves it
     onNextModal<FCopyIcon>([](FCopyIcon& f) {
         EXPECT_FALSE(f.Caption().isEmpty());
         EXPECT_TRUE(f.Caption().contains(QStringLiteral("Desktop")));
