@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "platform/testing.h"
 #include "Main.h"
 #include "core/modGlobal.h"
 #include "media/FMidiErr.h"

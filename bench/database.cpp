@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
+#include "platform/testing.h"
 #include "core/dbaccess.h"
 #include "core/modGlobal.h"
 #include "platform/dao.h"

@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
+#include "platform/testing.h"
 #include "core/modGlobal.h"
 #include "core/options.h"
 #include "platform/clock.h"

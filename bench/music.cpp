@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/testing.h"
 #include "platform/audio_device.h"
 #include "platform/files.h"
 #include "platform/mci.h"

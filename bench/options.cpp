@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <vector>
 
+#include "platform/testing.h"
 #include "core/modGlobal.h"
 #include "core/options.h"
 #include "media/CMidiFile.h"

@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
+#include "platform/testing.h"
 #include "core/modGlobal.h"
 #include "platform/dao.h"
 #include "platform/files.h"

@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/testing.h"
 #include "table/FMorlek.h"
 #include "Main.h"
 #include "platform/forms.h"

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
+#include "platform/testing.h"
 #include "table/FMorlek.h"
 #include "core/modGlobal.h"
 #include "platform/msgbox.h"

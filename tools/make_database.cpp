@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/testing.h"
 #include "platform/settings.h"
 
 namespace {

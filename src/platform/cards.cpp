@@ -1,4 +1,5 @@
 #include "platform/cards.h"
+#include "platform/testing.h"
 
 #include "platform/vberror.h"
 

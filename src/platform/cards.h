@@ -31,8 +31,4 @@ int32_t cdtTerm();
 namespace platform {
 constexpr int32_t CardWidth = 71;
 constexpr int32_t CardHeight = 96;
-
-// Tests: while set, cdtInit fails as a library that cannot prepare its faces
-// would, with this reason in Err. Empty restores the library.
-void setCardLibraryFault(const QString& description);
 }  // namespace platform

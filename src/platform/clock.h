@@ -9,10 +9,3 @@
 uint32_t timeGetTime();
 // The local date and time.
 QDateTime Now();
-
-namespace platform {
-// Test seam: replaces the millisecond clock (nullptr restores the real one).
-void setMillisecondClock(std::function<uint32_t()> clock);
-// Test seam: replaces the wall clock (nullptr restores the real one).
-void setWallClock(std::function<QDateTime()> clock);
-}  // namespace platform

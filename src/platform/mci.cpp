@@ -1,4 +1,5 @@
 #include "platform/mci.h"
+#include "platform/testing.h"
 
 #include <fluidsynth.h>
 

@@ -62,20 +62,3 @@ uint32_t mciSendStringA(const char* command, char* returnString, uint16_t return
 // then a closing zero) and returns true; returns false, leaving the buffer
 // alone, for a number it does not know or when there is no room at all.
 bool mciGetErrorStringA(uint32_t err, char* buffer, uint16_t length);
-
-namespace platform {
-
-// --- test seam ---------------------------------------------------------------
-
-// Every command goes to this function instead of the music device: it gets the
-// command text and may set answer, which is copied to the caller's return
-// buffer as a real answer would be; its result is the command's. nullptr
-// restores the real device.
-void setMciSeam(std::function<uint32_t(const QString& command, QString& answer)> seam);
-
-// Closes any open piece and drops the synthesizer, so that the next open loads
-// the soundfont again (a test that changes the soundfont setting; a benchmark
-// of the first open).
-void resetMusicDevice();
-
-}  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/msgbox.h"
+#include "platform/testing.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -36,14 +36,3 @@ inline const QString vbCrLf = QStringLiteral("\r\n");
 // Shows a modal message box and returns the button pressed. An empty title
 // shows the program's name, as the old runtime did.
 int16_t MsgBox(const QString& prompt, int32_t buttons = vbOKOnly, const QString& title = QString());
-
-namespace platform {
-struct MsgBoxCall {
-    QString prompt;
-    int32_t buttons = 0;
-    QString title;
-};
-// Test seam: every box goes to this function instead of the screen; its result
-// is the button pressed. nullptr restores the real boxes.
-void setMsgBoxSeam(std::function<int16_t(const MsgBoxCall&)> seam);
-}  // namespace platform

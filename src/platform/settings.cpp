@@ -1,4 +1,5 @@
 #include "platform/settings.h"
+#include "platform/testing.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -13,8 +13,6 @@ namespace platform {
 // The program folder (App.Path in native form): the folder of the executable,
 // or the folder a test put in its place.
 QString programFolder();
-// Test seam: makes another folder the program folder and drops cached settings.
-void setProgramFolder(const QString& nativeFolder);
 
 // The folder that stands for drive C: ("drive_c", default "drive_c" in the
 // program folder; a relative setting is taken from the program folder).
@@ -26,8 +24,5 @@ QString systemDirectorySetting();
 QString databasePassword();
 // The General MIDI soundfont for the music ("soundfont").
 QString soundfontPath();
-
-// Re-reads platform.ini at the next question (after a test wrote one).
-void reloadSettings();
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/shell.h"
+#include "platform/testing.h"
 
 #include <QDesktopServices>
 #include <QUrl>

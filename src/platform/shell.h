@@ -15,14 +15,3 @@ constexpr int32_t ERROR_FILE_NOT_FOUND = 2;
 // accepted it; nothing is waited for.
 int32_t ShellExecuteA(void* hwnd, const char* lpOperation, const char* lpFile, const char* lpParameters,
                       const char* lpDirectory, int32_t nShowCmd);
-
-namespace platform {
-struct ShellCall {
-    QString operation;
-    QString file;
-    int32_t showCmd = 0;
-};
-// Test seam: every call goes to this function instead of the desktop; its
-// result is the call's. nullptr restores the desktop.
-void setShellSeam(std::function<int32_t(const ShellCall&)> seam);
-}  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/sound.h"
+#include "platform/testing.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>

@@ -51,18 +51,4 @@ namespace platform {
 // normal case: sounds then play nothing and the music reports it has no output.
 void prepareSound();
 
-// One call as the program made it, for the test seam.
-struct SoundCall {
-    bool sndPlaySound = false;  // made through sndPlaySoundA (else PlaySoundA)
-    bool noSource = false;      // no name at all (a null pointer)
-    QByteArray image;           // the memory image, with SND_MEMORY
-    QString name;               // the name as given, without SND_MEMORY
-    QString file;               // the native file that name stands for
-    uint32_t flags = 0;
-};
-
-// Test seam: every call goes to this function instead of the sound card; its
-// result is the call's. nullptr restores the real output.
-void setSoundSeam(std::function<bool(const SoundCall&)> seam);
-
 }  // namespace platform

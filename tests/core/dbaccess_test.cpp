@@ -5,6 +5,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "platform/testing.h"
 #include "core/dbaccess.h"
 #include "core/modGlobal.h"
 #include "platform/files.h"

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/testing.h"
 #include "core/modGlobal.h"
 #include "core/options.h"
 #include "platform/files.h"

@@ -2,6 +2,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/testing.h"
 #include "core/modGlobal.h"
 #include "platform/forms.h"
 #include "platform/resources.h"

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/testing.h"
 #include "core/maker.h"
 #include "core/modGlobal.h"
 #include "dialogs/FSendScore.h"

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/testing.h"
 #include "core/modGlobal.h"
 #include "media/CMidiFile.h"
 #include "media/FMidiErr.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "platform/testing.h"
 #include "core/modGlobal.h"
 #include "media/modSoundLib.h"
 #include "platform/audio_device.h"

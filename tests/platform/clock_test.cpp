@@ -1,3 +1,4 @@
+#include "platform/testing.h"
 #include "platform/clock.h"
 
 #include <QFile>

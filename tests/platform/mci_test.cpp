@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing.h"
 #include "platform/audio_device.h"
 #include "platform/files.h"
 #include "platform/mci.h"

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/testing.h"
 #include "platform/settings.h"
 #include "support/program_folder.h"
 

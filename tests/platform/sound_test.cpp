@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/testing.h"
 #include "platform/audio_device.h"
 #include "platform/files.h"
 #include "platform/sound.h"

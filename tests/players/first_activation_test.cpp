@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPointer>
 
+#include "platform/testing.h"
 #include "players/FUserName.h"
 #include "players_fixture.h"
 #include "platform/clock.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "platform/testing.h"
 #include "core/GetStandings.h"
 #include "core/modGlobal.h"
 #include "platform/dao.h"

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/testing.h"
 #include "core/modGlobal.h"
 #include "platform/controls.h"
 #include "platform/dao.h"

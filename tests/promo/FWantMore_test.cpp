@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "platform/testing.h"
 #include "core/modGlobal.h"
 #include "media/CMidiFile.h"
 #include "media/FMidiErr.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/testing.h"
 #include "platform/clock.h"
 #include "rules/deck.h"
 

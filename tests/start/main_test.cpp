@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <new>
 
+#include "platform/testing.h"
 #include "Main.h"
 #include "core/CenterForm.h"
 #include "core/modGlobal.h"

@@ -1,3 +1,4 @@
+#include "platform/testing.h"
 #include "support/main_window.h"
 
 #include <QFile>

@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/testing.h"
 #include "platform/sound.h"
 #include "rules/cards.h"
 #include "support/program_folder.h"

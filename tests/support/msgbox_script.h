@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+#include "platform/testing.h"
 #include "platform/msgbox.h"
 
 namespace testsupport {

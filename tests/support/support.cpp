@@ -7,6 +7,7 @@
 #include <QThread>
 #include <deque>
 
+#include "platform/testing.h"
 #include "core/modGlobal.h"
 #include "platform/clock.h"
 #include "platform/settings.h"

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "platform/testing.h"
 #include "core/modGlobal.h"
 #include "core/options.h"
 #include "media/CMidiFile.h"

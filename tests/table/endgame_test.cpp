@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "platform/testing.h"
 #include "core/modGlobal.h"
 #include "core/options.h"
 #include "dialogs/FHandOver.h"

@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "platform/testing.h"
 #include "table/FMorlek.h"
 #include "core/modGlobal.h"
 #include "platform/clock.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <numeric>
 
+#include "platform/testing.h"
 #include "table/FMorlek.h"
 #include "core/modGlobal.h"
 #include "platform/clock.h"

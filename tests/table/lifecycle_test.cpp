@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
+#include "platform/testing.h"
 #include "table/FMorlek.h"
 #include "Main.h"
 #include "core/modGlobal.h"

@@ -1,20 +1,37 @@
 // The main window's menu bar, its Options items and keys, the options file at
-// load and at closing, and the celebration's music timer.
+// load and at closing, and the celebration's music timer; every menu command
+// and shortcut on a table in play, Escape's question and the help panel.
+#include <QApplication>
 #include <QFile>
 #include <QMenuBar>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <vector>
 
+#include "platform/testing.h"
 #include "core/modGlobal.h"
 #include "core/options.h"
+#include "dialogs/FAbout.h"
+#include "dialogs/FAnimate.h"
+#include "dialogs/FContact.h"
+#include "dialogs/FDistribute.h"
+#include "dialogs/FSendScore.h"
 #include "media/CMidiFile.h"
 #include "media/FMidiErr.h"
 #include "platform/files.h"
 #include "platform/mci.h"
 #include "platform/resources.h"
 #include "platform/sound.h"
+#include "players/FTopTen.h"
+#include "players/FUserEdit.h"
+#include "players/FUserName.h"
+#include "players/FUserStats.h"
+#include "players/player_parts.h"
+#include "promo/FWantMore.h"
+#include "promo/PictureBox.h"
+#include "support/main_window.h"
 #include "support/modal.h"
 #include "support/msgbox_script.h"
 #include "support/program_folder.h"
