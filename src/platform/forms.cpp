@@ -365,6 +365,15 @@ void Form::placeForFrame()
     setGeometry(QRect(outer + QPoint(real.left(), real.top()), size()));
 }
 
+void Form::paintEvent(QPaintEvent* event)
+{
+    // The window itself is painted first on every exposure, even where
+    // controls cover all of its client area.
+    if (!painted_)
+        firstPaintShown();
+    QWidget::paintEvent(event);
+}
+
 void Form::moveEvent(QMoveEvent* event)
 {
     // The window system may tell the frame only after the first paint.
