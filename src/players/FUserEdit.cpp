@@ -23,10 +23,10 @@ FUserEdit::FUserEdit() : FormOf<FUserEdit>(QStringLiteral("FUserEdit"))
     setClientSizeTwips(6120, 3240);
     setPicture(players::CaptionPicture(6120, 3240,
                                        {{QStringLiteral("Select Player:"), 240, 150},
-                                        {QStringLiteral("Player Name:"), 2400, 450},
-                                        {QStringLiteral("1st Opponent:"), 2400, 870},
-                                        {QStringLiteral("2nd Opponent:"), 2400, 1290},
-                                        {QStringLiteral("3rd Opponent:"), 2400, 1710}}));
+                                        {QStringLiteral("Player Name:"), 2400, 480},
+                                        {QStringLiteral("1st Opponent:"), 2400, 900},
+                                        {QStringLiteral("2nd Opponent:"), 2400, 1320},
+                                        {QStringLiteral("3rd Opponent:"), 2400, 1740}}));
     QWidget* c = client();
 
     for (int16_t i = 0; i < 4; ++i) {

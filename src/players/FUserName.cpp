@@ -26,11 +26,11 @@ FUserName::FUserName() : FormOf<FUserName>(QStringLiteral("FUserName"))
     setCaption(QStringLiteral("Plim Zo! Morlek"));
     setClientSizeTwips(4680, 3120);
     setPicture(players::CaptionPicture(4680, 3120,
-                                       {{QStringLiteral("Player Name:"), 240, 270},
-                                        {QStringLiteral("1st Opponent:"), 240, 735},
-                                        {QStringLiteral("2nd Opponent:"), 240, 1095},
-                                        {QStringLiteral("3rd Opponent:"), 240, 1455},
-                                        {QStringLiteral("Skill Level:"), 240, 1890}}));
+                                       {{QStringLiteral("Player Name:"), 240, 300},
+                                        {QStringLiteral("1st Opponent:"), 240, 765},
+                                        {QStringLiteral("2nd Opponent:"), 240, 1125},
+                                        {QStringLiteral("3rd Opponent:"), 240, 1485},
+                                        {QStringLiteral("Skill Level:"), 240, 1920}}));
     QWidget* c = client();
 
     cboUser = new players::NameCombo(c);
