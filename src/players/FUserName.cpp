@@ -303,7 +303,7 @@ void FUserName::cmdUserName_Click(int16_t Index)
         }
         if (muNewUser.UserID == 0) {
             // Without a number of his own the new player could only take another's row.
-            MsgBox(QStringLiteral("No player number is left for a new player,") + vbCrLf +
+            MsgBox(QStringLiteral("No player number could be drawn for a new player,") + vbCrLf +
                        QStringLiteral("so ") + muNewUser.Name + QStringLiteral(" was not stored."),
                    vbExclamation, QStringLiteral("New Player"));
             return;
