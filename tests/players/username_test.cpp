@@ -459,4 +459,28 @@ TEST_F(UserNameTest, ADatabaseLostBeforeOkClosesOrReportsAsTheFailureRulesSay)
     EXPECT_EQ(users().size(), 1u);
 }
 
+// Another program holds the file locked while a player is confirmed: his row
+// cannot be written, and the dialog says so instead of passing over it.
+TEST_F(UserNameTest, ARowTheLockedFileRefusesIsReported)
+{
+    addUser(User(5, QStringLiteral("Bob"), QStringLiteral("Ada")));
+    gLastUserID = 5;
+    MsgBoxScript boxes;
+    boxes.expect(QStringLiteral("UpdateDatabase"));
+    showDialog([&](FUserName& d) {
+        d.txtPlayer[1]->setText(QStringLiteral("Ida"));
+        auto other = open();
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(other->BeginTrans());
+        Press(Focused(), Qt::Key_Return);
+        other->Rollback();
+    });
+    EXPECT_FALSE(boxes.seen()[0].prompt.isEmpty());
+    EXPECT_FALSE(gDBError);
+    // The player is taken for this run; his stored row is as it was.
+    EXPECT_EQ(cmdUser->Tag, QStringLiteral("O"));
+    EXPECT_EQ(gUser.Player1, QStringLiteral("Ida"));
+    EXPECT_EQ(users()[0].Player1, QStringLiteral("Ada"));
+}
+
 }  // namespace
