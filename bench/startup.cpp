@@ -64,7 +64,9 @@ public:
             seenShow = true;
             at[kWindowShown] = nowMs() - exec;
         }
-        if (e->type() == QEvent::Paint && !seenPaint && watched->objectName() == QLatin1String("FMorlek.client")) {
+        // The window is painted before its client area, and before anything the
+        // paint sets going (the first activation) is queued.
+        if (e->type() == QEvent::Paint && !seenPaint && watched->objectName() == QLatin1String("FMorlek")) {
             seenPaint = true;
             at[kFirstPaint] = nowMs() - exec;
             // Queued behind the paint: by then the backing store has been flushed.
