@@ -264,6 +264,11 @@ protected:
     void Form_Click() override;
 
 private:
+    // ---- the first activation (FMorlek_players.cpp) ----
+    // The player dialog, shown modally with its leaving button reading "E&xit";
+    // its answer is left in cmdUser's Tag.
+    void AskForPlayer();
+
     // ---- the end of a game (FMorlek_endgame.cpp) ----
     // A new game from the first hand at $200 a seat, with no money history.
     void StartNewGame();
