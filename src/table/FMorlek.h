@@ -219,6 +219,8 @@ public:
     // opponents play waits for the end of their round; run there. True when
     // the hand that was being played is gone (a new game, or the window closing).
     bool RunDeferredCommands();
+    // The opponents are playing their round (their slides and pauses).
+    bool opponentsPlaying() const { return mbOpponentsPlaying; }
 
     // ---- the help panel (FMorlek_help.cpp) ----
     // picHelp (declared with the pointer sounds) covers the whole client area

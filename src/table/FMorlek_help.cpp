@@ -65,6 +65,13 @@ void FMorlek::buildHelpPanel()
     panel->hide();
     picHelp = panel;
 
+    // The picture lies under the labels: the heading "The Pot:" stands over its corner.
+    imgHelp = new Image(panel);
+    imgHelp->setObjectName(QStringLiteral("imgHelp"));
+    PlaceTwips(imgHelp, 240, 2760, 1605, 1365);
+    imgHelp->setStretch(true);
+    imgHelp->setPicture(platform::LoadPicture(QStringLiteral("helppot"), imgHelp->size()));
+
     const QFont base = QApplication::font();
     for (const HelpText& t : kHelpTexts) {
         auto* l = new Label(panel, QString::fromUtf8(t.text));
@@ -78,12 +85,6 @@ void FMorlek::buildHelpPanel()
         l->setForeColor(t.heading ? kHeadingColour : QColor(Qt::black));
         lblHelp[t.index] = l;
     }
-
-    imgHelp = new Image(panel);
-    imgHelp->setObjectName(QStringLiteral("imgHelp"));
-    PlaceTwips(imgHelp, 240, 2760, 1605, 1365);
-    imgHelp->setStretch(true);
-    imgHelp->setPicture(platform::LoadPicture(QStringLiteral("helppot"), imgHelp->size()));
 
     cmdHelp = new CommandButton(panel, QStringLiteral("&Close"));
     cmdHelp->setObjectName(QStringLiteral("cmdHelp"));

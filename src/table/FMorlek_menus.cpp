@@ -102,6 +102,10 @@ void FMorlek::buildMenus()
     on(mnuAbout, mnuHelpH, [this] { mnuAbout_Click(); });
     on(mnuDistribute, mnuHelpH, [this] { mnuDistribute_Click(); });
 
+    // The bar was measured when it was made, still empty: measured again with
+    // its menus, it takes its full height above the table.
+    setClientSizeTwips(ScaleWidth(), ScaleHeight());
+
     buildHelpPanel();
     buildWantMoreButton();
 }

@@ -452,4 +452,459 @@ TEST_F(MenusTest, ClosingStopsTheMusicAndWritesTheFileEvenWhenTheStopFails)
     }
 }
 
+// ---- the commands on a table in play ---------------------------------------------------
+
+// The table as the first activation leaves it: a new player confirmed, the
+// user holding the seven of hearts and on turn, the window active.
+class MenuCommands : public testsupport::MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        platform::setMillisecondClock([c = clockDealingSevenTo(3)] { return c; });
+        testsupport::onNextModal<FUserName>([](FUserName& d) {
+            d.cboUser->setEditText(QStringLiteral("Tester"));
+            d.cmdUserName[0]->click();
+        });
+        f->Show();
+        ASSERT_TRUE(testsupport::waitFor([&] { return f && f->mbUserTurn; }, 10000));
+        activate();
+        hand = f->mvHand3;
+    }
+    void TearDown() override
+    {
+        if (FAnimate* a = FAnimate::Existing())
+            a->Unload();
+        MainWindowTest::TearDown();
+    }
+    void activate()
+    {
+        f->activateWindow();
+        ASSERT_TRUE(testsupport::waitFor([&] { return f->isActiveWindow(); }, 2000));
+    }
+    // A key pressed on the table, where the focus is.
+    void press(const QKeySequence& key)
+    {
+        QWidget* target = f->focusWidget() ? f->focusWidget() : static_cast<QWidget*>(f.data());
+        QTest::keySequence(target, key);
+    }
+    void pressEscape()
+    {
+        QWidget* target = f->focusWidget() ? f->focusWidget() : static_cast<QWidget*>(f.data());
+        QTest::keyClick(target, Qt::Key_Escape);
+    }
+    // The hand as it stood at the user's turn, untouched.
+    bool handUntouched() const
+    {
+        return f && f->Loaded() && f->mvHand3 == hand && f->mbUserTurn && f->miMoney3 == 195 && f->miPot == 20 &&
+               f->Caption().endsWith(QLatin1String(" - Level 1 (1st Hand)"));
+    }
+    bool panelShown() const { return !f->picHelp->isHidden(); }
+    int indexOf(int16_t card) const
+    {
+        const auto it = std::find(f->mvHand3.begin(), f->mvHand3.end(), card);
+        return int(it - f->mvHand3.begin());
+    }
+    bool iniWritten() const { return QFile::exists(path(QStringLiteral("morlek.ini"))); }
+
+    CardList hand;
+};
+
+// Queues the check of the next modal dialog: it must be a T; it is closed after the check.
+template <class T>
+std::function<void(int&)> dialog(std::function<void(FMorlek&, T&)> check = {})
+{
+    return [check](int& seen) {
+        testsupport::onNextModal<T>([check, &seen](T& d) {
+            ++seen;
+            if (check)
+                check(*FMorlek::Existing(), d);
+            d.Unload();
+        });
+    };
+}
+
+// Each item that opens a modal dialog does so from the menu and from its
+// shortcut, with the help panel shown beforehand; the hand waits meanwhile.
+TEST_F(MenuCommands, EachItemOpensItsDialogFromTheMenuAndItsShortcut)
+{
+    const struct {
+        const char* what;
+        std::function<QAction*(FMorlek&)> item;
+        QKeySequence key;
+        std::function<void(int&)> expect;
+        bool panelAfter;
+    } cases[] = {
+        {"Send Score", [](FMorlek& w) { return w.mnuSendScore; }, QKeySequence(Qt::CTRL | Qt::Key_R),
+         dialog<FSendScore>(), true},
+        {"Top Ten List", [](FMorlek& w) { return w.mnuTopTen; }, QKeySequence(Qt::CTRL | Qt::Key_T),
+         dialog<FTopTen>([](FMorlek&, FTopTen&) { EXPECT_EQ(gTopTenRow, 99); }), true},
+        {"Edit Player Names", [](FMorlek& w) { return w.mnuUser(0); }, QKeySequence(Qt::CTRL | Qt::Key_U),
+         dialog<FUserEdit>(), true},
+        {"Change Player", [](FMorlek& w) { return w.mnuUser(1); }, QKeySequence(Qt::CTRL | Qt::Key_C),
+         dialog<FUserName>([](FMorlek&, FUserName& d) {
+             EXPECT_EQ(d.cmdUserName(1)->Caption(), QStringLiteral("&Cancel"));
+         }),
+         true},
+        {"statistics", [](FMorlek& w) { return w.mnuWinnings; }, QKeySequence(Qt::Key_F9), dialog<FUserStats>(),
+         true},
+        {"Contact", [](FMorlek& w) { return w.mnuHelp(1); }, QKeySequence(Qt::Key_F3),
+         dialog<FContact>([](FMorlek& w, FContact&) { EXPECT_TRUE(w.picHelp->isHidden()); }), false},
+        {"About", [](FMorlek& w) { return w.mnuAbout; }, QKeySequence(Qt::CTRL | Qt::Key_B),
+         dialog<FAbout>([](FMorlek& w, FAbout&) { EXPECT_TRUE(w.picHelp->isHidden()); }), false},
+        {"Distributing", [](FMorlek& w) { return w.mnuDistribute; }, QKeySequence(Qt::CTRL | Qt::Key_D),
+         dialog<FDistribute>([](FMorlek& w, FDistribute&) { EXPECT_FALSE(w.picHelp->isHidden()); }), true},
+    };
+    for (const auto& c : cases) {
+        for (const bool byKey : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (byKey ? " by its key" : " from the menu"));
+            f->mnuHelp(0)->trigger();
+            ASSERT_TRUE(panelShown());
+            gTopTenRow = 3;
+            int seen = 0;
+            c.expect(seen);
+            if (byKey)
+                press(c.key);
+            else
+                c.item(*f)->trigger();
+            EXPECT_EQ(seen, 1);
+            EXPECT_EQ(testsupport::pendingModalActions(), 0);
+            testsupport::clearModalActions();
+            EXPECT_EQ(panelShown(), c.panelAfter);
+            EXPECT_TRUE(handUntouched());
+            f->cmdHelp->click();
+            activate();
+        }
+    }
+}
+
+// The items that open nothing modal: the help panel, the modeless speed
+// dialog, and the hidden items and caption-only keys that do nothing.
+TEST_F(MenuCommands, TheOtherItemsAndKeys)
+{
+    f->mnuAnim->trigger();
+    ASSERT_NE(FAnimate::Existing(), nullptr);
+    EXPECT_TRUE(FAnimate::Existing()->isVisible());
+    EXPECT_FALSE(FAnimate::Existing()->isModal());
+    FAnimate* first = FAnimate::Existing();
+    f->mnuAnim->trigger();  // brings the open one forward
+    EXPECT_EQ(FAnimate::Existing(), first);
+    first->cmdAnim(1)->click();
+    activate();
+
+    press(QKeySequence(Qt::Key_F1));
+    EXPECT_TRUE(panelShown());
+    f->cmdHelp->click();
+    EXPECT_FALSE(panelShown());
+
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_F7), QKeySequence(Qt::Key_F8), QKeySequence(Qt::Key_F4)})
+        press(key);
+    f->mnuDBPath_Click();
+    f->mnuHelp_Click(2);
+    EXPECT_EQ(FAnimate::Existing(), nullptr);
+    EXPECT_FALSE(panelShown());
+    EXPECT_TRUE(handUntouched());
+}
+
+TEST_F(MenuCommands, NewGameInTheMiddleOfAGameStartsAfreshWithoutAsking)
+{
+    // A later hand with the money moved about.
+    f->miHandNo = 2;
+    f->ShowHandCaption();
+    f->miMoney0 = 120;
+    f->miMoney3 = 310;
+    f->mvHand3.resize(4);
+    sounds.clear();
+    press(QKeySequence(Qt::CTRL | Qt::Key_N));
+    EXPECT_EQ(f->miHandNo, 0);
+    EXPECT_EQ(f->Caption(), gTitle + QStringLiteral(" - Level 1 (1st Hand)"));
+    EXPECT_EQ(f->mvHand3.size(), 13u);
+    EXPECT_EQ(f->lblCardsLeft(3)->Caption(), QStringLiteral("13"));
+    EXPECT_EQ(f->miMoney3, 195);
+    EXPECT_EQ(f->miMoney0 + f->miMoney1 + f->miMoney2 + f->miMoney3 + f->miPot, 800);
+    EXPECT_TRUE(f->mbUserTurn || f->mbHandStarted);
+}
+
+TEST_F(MenuCommands, ExitClosesWithoutAQuestionAndWritesTheOptions)
+{
+    press(QKeySequence(Qt::CTRL | Qt::Key_X));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !FMorlek::Existing(); }, 2000));
+    EXPECT_TRUE(iniWritten());
+}
+
+// Escape on the bare table asks; over the help panel it only closes the panel.
+TEST_F(MenuCommands, EscapeAsksBeforeLeaving)
+{
+    {
+        testsupport::MsgBoxScript boxes;
+        boxes.expect(QStringLiteral("The Game of Morlek"), vbNo, QStringLiteral("Are you sure you wish to exit Morlek?"));
+        pressEscape();
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.seen()[0].buttons, vbQuestion | vbYesNo);
+        EXPECT_TRUE(handUntouched());
+        EXPECT_FALSE(iniWritten());
+    }
+    {
+        testsupport::MsgBoxScript none;
+        f->mnuHelp(0)->trigger();
+        pressEscape();
+        EXPECT_FALSE(panelShown());
+        f->mnuHelp(0)->trigger();
+        QTest::keyClick(f->focusWidget(), Qt::Key_Return);  // Enter presses Close too
+        EXPECT_FALSE(panelShown());
+        EXPECT_TRUE(handUntouched());
+    }
+    {
+        testsupport::MsgBoxScript boxes;
+        boxes.expect(QStringLiteral("The Game of Morlek"), vbYes);
+        pressEscape();
+        EXPECT_TRUE(testsupport::waitFor([&] { return !FMorlek::Existing(); }, 2000));
+        EXPECT_TRUE(iniWritten());
+    }
+}
+
+TEST_F(MenuCommands, TheHelpPanelCoversTheTableAndKeepsItsClicks)
+{
+    press(QKeySequence(Qt::Key_F1));
+    ASSERT_TRUE(panelShown());
+    EXPECT_EQ(f->picHelp->geometry(), QRect(0, 0, 641, 449));
+    EXPECT_EQ(f->cmdHelp->Caption(), QStringLiteral("&Close"));
+    EXPECT_EQ(f->cmdHelp->geometry(), QRect(528, 24, 89, 33));
+    EXPECT_EQ(f->imgHelp->geometry(), QRect(16, 184, 107, 91));
+    EXPECT_FALSE(f->imgHelp->Picture().isNull());
+    // The panel sits over everything on the table, its buttons included.
+    for (QWidget* under : std::initializer_list<QWidget*>{f->cmdUser, f->cmdWantMore, f->lblPot}) {
+        QWidget* top = f->client()->childAt(under->geometry().center());
+        EXPECT_TRUE(top == f->picHelp || f->picHelp->isAncestorOf(top)) << under->objectName().toStdString();
+    }
+
+    // Headings large, bold and dark blue; paragraphs smaller, regular, black.
+    ASSERT_EQ(f->lblHelp.Count(), 12);
+    for (const auto& [index, label] : f->lblHelp) {
+        SCOPED_TRACE(index);
+        const bool heading = index >= 19 && index != 20 && index != 23 && index != 18;
+        EXPECT_EQ(label->font().pointSizeF(), heading ? 13.5 : 9.75);
+        EXPECT_EQ(label->font().bold(), heading);
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), heading ? QColor(0, 0, 192) : QColor(Qt::black));
+        EXPECT_EQ(label->parentWidget(), f->picHelp);
+    }
+    EXPECT_EQ(f->lblHelp(24)->Caption(), QStringLiteral("How to Play:"));
+    EXPECT_EQ(f->lblHelp(22)->Caption(), QStringLiteral("The Pot:"));
+    EXPECT_TRUE(f->lblHelp(23)->Caption().contains(QLatin1String("you  pay the pot an addtional $5")));
+
+    // A click where the seven of hearts lies plays nothing while the panel
+    // covers it: the click goes, as the window system sends it, to what lies
+    // at that point.
+    sounds.clear();
+    const QPoint sevenAt((f->miHandLeft + indexOf(kSevenOfHearts) * f->miHandSpacing + 180) / 15,
+                         (f->miHandTop + 700) / 15);
+    QWidget* under = f->client()->childAt(sevenAt);
+    ASSERT_NE(under, nullptr);
+    EXPECT_TRUE(under == f->picHelp || f->picHelp->isAncestorOf(under));
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(f->client(), sevenAt));
+    EXPECT_TRUE(handUntouched());
+    EXPECT_TRUE(sounds.empty());
+
+    f->cmdHelp->click();
+    EXPECT_FALSE(panelShown());
+    clickCard(indexOf(kSevenOfHearts));
+    EXPECT_EQ(f->mvHand3.size(), 12u);
+}
+
+// While the celebration locks the menus their shortcuts do nothing; the
+// window's own keys still work, and Escape still asks.
+TEST_F(MenuCommands, LockedMenusTakeNoShortcutsButTheWindowsKeysWork)
+{
+    EnableMenus(false);
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_R),
+          QKeySequence(Qt::CTRL | Qt::Key_T), QKeySequence(Qt::CTRL | Qt::Key_U), QKeySequence(Qt::CTRL | Qt::Key_C),
+          QKeySequence(Qt::Key_F9), QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F3),
+          QKeySequence(Qt::CTRL | Qt::Key_B), QKeySequence(Qt::CTRL | Qt::Key_D)}) {
+        SCOPED_TRACE(key.toString().toStdString());
+        press(key);  // an unexpected dialog fails the test
+        EXPECT_TRUE(handUntouched());
+        EXPECT_FALSE(panelShown());
+    }
+    gAnimalsOn = false;
+    gSoundOn = true;
+    gMidi->setEnabled(true);
+    press(QKeySequence(Qt::CTRL | Qt::Key_A));
+    press(QKeySequence(Qt::CTRL | Qt::Key_M));
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_TRUE(gAnimalsOn);
+    EXPECT_FALSE(gMidi->Enabled());
+    EXPECT_FALSE(gSoundOn);
+    {
+        testsupport::MsgBoxScript boxes;
+        boxes.expect(QStringLiteral("The Game of Morlek"), vbNo);
+        pressEscape();
+    }
+    EnableMenus(true);
+    press(QKeySequence(Qt::Key_F1));
+    EXPECT_TRUE(panelShown());
+}
+
+// Escape answered Yes during the celebration's wait ends the wait and closes
+// cleanly: board hidden, timers off, menus unlocked, the options written.
+TEST_F(MenuCommands, EscapeYesDuringTheCelebrationEndsItsWaitAndCloses)
+{
+    f->tmrHighScore->setInterval(20);
+    gMidi->setEnabled(false);  // no sound card here: the board and balloons alone
+    testsupport::MsgBoxScript boxes;
+    boxes.expect(QStringLiteral("The Game of Morlek"), vbYes);
+    bool asked = false;
+    bool lockedWhenAsked = false;
+    QObject::connect(f->tmrHighScore, &Timer::Timer_, f.data(), [&] {
+        if (asked || f->TickCount != 2)
+            return;
+        asked = true;
+        lockedWhenAsked = !f->mnuFileH->menuAction()->isEnabled();
+        pressEscape();
+    });
+    QPointer<PictureBox> board(f->picHighScore);
+    QPointer<Timer> sprites(f->tmrSprites);
+    QMenu* file = f->mnuFileH;
+    f->CelebrateHighScore();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(lockedWhenAsked);
+    if (board) {
+        EXPECT_TRUE(board->isHidden());
+        EXPECT_FALSE(sprites->Enabled());
+        EXPECT_TRUE(file->menuAction()->isEnabled());
+    }
+    EXPECT_TRUE(testsupport::waitFor([&] { return !FMorlek::Existing(); }, 2000));
+    EXPECT_TRUE(iniWritten());
+}
+
+// New Game pressed (twice) while an opponent waits in its pause: the round
+// ends first, then one new game starts, never inside the round.
+TEST_F(MenuCommands, NewGameDuringTheOpponentsRoundWaitsForItsEnd)
+{
+    int pressed = 0;
+    QObject::connect(f->tmrCount, &Timer::Timer_, f.data(), [&] {
+        if (pressed == 0 && f->opponentsPlaying()) {
+            pressed = 2;
+            press(QKeySequence(Qt::CTRL | Qt::Key_N));
+            press(QKeySequence(Qt::CTRL | Qt::Key_N));
+        }
+    });
+    std::vector<bool> dealtDuringRound;
+    FMorlek::setMilestoneHook([&](FMorlek& w, FMorlek::Milestone m) {
+        if (m == FMorlek::Milestone::HandDealt)
+            dealtDuringRound.push_back(w.opponentsPlaying());
+    });
+    f->miHandNo = 1;
+    clickCard(indexOf(kSevenOfHearts));
+    ASSERT_EQ(pressed, 2);
+    ASSERT_TRUE(testsupport::waitFor([&] { return f && f->mbUserTurn; }, 10000));
+    EXPECT_EQ(dealtDuringRound, std::vector<bool>{false});
+    EXPECT_EQ(f->miHandNo, 0);
+    EXPECT_EQ(f->Caption(), gTitle + QStringLiteral(" - Level 1 (1st Hand)"));
+    EXPECT_EQ(f->miMoney3, 195);
+    EXPECT_EQ(f->miMoney0 + f->miMoney1 + f->miMoney2 + f->miMoney3 + f->miPot, 800);
+    EXPECT_EQ(f->lblCardsLeft(3)->Caption(), QStringLiteral("13"));
+}
+
+// Change Player during the round: the player dialog waits for the round's
+// end; cancelled, the hand goes on where it was.
+TEST_F(MenuCommands, ChangePlayerDuringTheOpponentsRoundWaitsAndCancelKeepsTheHand)
+{
+    bool pressed = false;
+    QObject::connect(f->tmrCount, &Timer::Timer_, f.data(), [&] {
+        if (!pressed && f->opponentsPlaying()) {
+            pressed = true;
+            press(QKeySequence(Qt::CTRL | Qt::Key_C));
+        }
+    });
+    bool duringRound = true;
+    testsupport::onNextModal<FUserName>([&](FUserName& d) {
+        duringRound = FMorlek::Existing()->opponentsPlaying();
+        d.cmdUserName[1]->click();
+    });
+    clickCard(indexOf(kSevenOfHearts));
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(testsupport::pendingModalActions(), 0);
+    EXPECT_FALSE(duringRound);
+    EXPECT_EQ(f->mvHand3.size(), 12u);
+    EXPECT_TRUE(f->mbHandStarted);
+    EXPECT_TRUE(f->mbUserTurn);
+    EXPECT_EQ(f->cmdUser->Tag, QStringLiteral("X"));
+}
+
+// A shortcut pressed again while its dialog is open opens no second one.
+TEST_F(MenuCommands, ACommandWhileItsDialogIsOpenDoesNothing)
+{
+    int shown = 0;
+    testsupport::onNextModal<FTopTen>([&](FTopTen& d) {
+        ++shown;
+        FMorlek* w = FMorlek::Existing();
+        w->mnuTopTen->trigger();
+        w->mnuFile(0)->trigger();
+        w->mnuHelp(0)->trigger();
+        EXPECT_TRUE(w->picHelp->isHidden());
+        d.Unload();
+    });
+    press(QKeySequence(Qt::CTRL | Qt::Key_T));
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(handUntouched());
+}
+
+// After the list and after the editor, a database gone from its folder (with
+// one in the program folder) switches once: a new player dialog offering
+// "&Exit", then a new game on the program folder's database.
+TEST_F(MenuCommands, ADatabaseFailureInTheListOrTheEditorSwitchesOnce)
+{
+    const struct {
+        const char* what;
+        std::function<void(FMorlek&)> command;
+    } cases[] = {{"Top Ten List", [](FMorlek& w) { w.mnuTopTen->trigger(); }},
+                 {"Edit Player Names", [](FMorlek& w) { w.mnuUser(0)->trigger(); }}};
+    ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("elsewhere")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gDBPath = platform::AppPath() + QStringLiteral("\\elsewhere");
+        f->miHandNo = 2;
+        bool offeredExit = false;
+        testsupport::onNextModal([&](Form& form) {
+            auto* d = dynamic_cast<FUserName*>(&form);
+            ASSERT_NE(d, nullptr) << form.Name().toStdString();
+            offeredExit = d->cmdUserName(1)->Caption() == QLatin1String("&Exit");
+            d->cboUser->setEditText(QStringLiteral("Tester"));
+            d->cmdUserName[0]->click();
+        });
+        c.command(*f);
+        testsupport::clearModalActions();
+        EXPECT_TRUE(offeredExit);
+        EXPECT_EQ(gDBPath, platform::AppPath());
+        EXPECT_FALSE(gDBError);
+        EXPECT_EQ(f->miHandNo, 0);
+        activate();
+    }
+}
+
+TEST_F(MenuCommands, ThePromotionalButtonOpensItsScreenUnderOurPointer)
+{
+    const QCursor cursor = f->cmdWantMore->cursor();
+    EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(cursor.hotSpot(), QPoint(9, 1));
+    gMidi->setEnabled(false);  // no sound card here: the scene alone
+    int seen = 0;
+    dialog<FWantMore>()(seen);
+    QTest::mouseClick(f->cmdWantMore, Qt::LeftButton);
+    EXPECT_EQ(seen, 1);
+    EXPECT_TRUE(handUntouched());
+}
+
+// A name with "&" in it shows as written in the statistics item.
+TEST_F(MenuCommands, TheStatisticsItemShowsAnAmpersandAsWritten)
+{
+    gUser.Name = QStringLiteral(" Tom & Jerry ");
+    players::ShowPlayerNames();
+    EXPECT_EQ(f->mnuWinnings->text(), QStringLiteral("TOM && JERRY's Stats..."));
+    EXPECT_TRUE(QKeySequence::mnemonic(f->mnuWinnings->text()).isEmpty());
+}
+
 }  // namespace

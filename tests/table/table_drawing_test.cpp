@@ -349,8 +349,8 @@ TEST_F(TableDrawing, EverySlideStepIsPaintedWhileTheThreadIsHeld)
     f->client()->removeEventFilter(&counter);
     // 87 steps and the final draw, each painted before the next began.
     EXPECT_GE(counter.paints, 88);
-    EXPECT_TRUE(SameBlock(f->grab().toImage().convertToFormat(QImage::Format_RGB32), slot(26), Face(26, ratio()),
-                          QRect(0, 0, kW, kH)));
+    EXPECT_TRUE(SameBlock(f->client()->grab().toImage().convertToFormat(QImage::Format_RGB32), slot(26),
+                          Face(26, ratio()), QRect(0, 0, kW, kH)));
     f->Unload();
     f->removeEventFilter(&noActivation);
 }
