@@ -52,8 +52,6 @@ FUserEdit::FUserEdit() : FormOf<FUserEdit>(QStringLiteral("FUserEdit"))
     imgHelp = new Image(c);
     PlaceTwips(imgHelp, 240, 2640, 480, 480);
     imgHelp->setPicture(players::HelpPicture(32));
-    imgHelp->setCursor(Qt::PointingHandCursor);
-    imgHelp->setToolTip(QStringLiteral("Help"));
     connect(imgHelp, &Image::Click, this, &FUserEdit::imgHelp_Click);
 
     QWidget::setTabOrder(txtUser[0], txtUser[1]);

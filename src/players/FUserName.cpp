@@ -62,8 +62,6 @@ FUserName::FUserName() : FormOf<FUserName>(QStringLiteral("FUserName"))
     imgHelp = new Image(c);
     PlaceTwips(imgHelp, 240, 2460, 480, 480);
     imgHelp->setPicture(players::HelpPicture(32));
-    imgHelp->setCursor(Qt::PointingHandCursor);
-    imgHelp->setToolTip(QStringLiteral("Help"));
     connect(imgHelp, &Image::Click, this, &FUserName::imgHelp_Click);
 
     QWidget::setTabOrder(cboUser, txtPlayer[1]);
