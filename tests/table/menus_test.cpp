@@ -809,29 +809,48 @@ TEST_F(MenuCommands, NewGameDuringTheOpponentsRoundWaitsForItsEnd)
 }
 
 // Change Player during the round: the player dialog waits for the round's
-// end; cancelled, the hand goes on where it was.
-TEST_F(MenuCommands, ChangePlayerDuringTheOpponentsRoundWaitsAndCancelKeepsTheHand)
+// end; cancelled, the hand goes on where it was; confirmed, a new game starts.
+TEST_F(MenuCommands, ChangePlayerDuringTheOpponentsRoundWaitsForItsEnd)
 {
-    bool pressed = false;
-    QObject::connect(f->tmrCount, &Timer::Timer_, f.data(), [&] {
-        if (!pressed && f->opponentsPlaying()) {
-            pressed = true;
-            press(QKeySequence(Qt::CTRL | Qt::Key_C));
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+        // The user on turn with the seven of hearts again, at a later hand.
+        platform::setMillisecondClock([c = clockDealingSevenTo(3)] { return c; });
+        f->mnuFile(0)->trigger();
+        ASSERT_TRUE(f->mbUserTurn);
+        ASSERT_LT(indexOf(kSevenOfHearts), int(f->mvHand3.size()));
+        f->miHandNo = 1;
+        activate();  // after the last player dialog
+        bool pressed = false;
+        QMetaObject::Connection hook = QObject::connect(f->tmrCount, &Timer::Timer_, f.data(), [&] {
+            if (!pressed && f->opponentsPlaying()) {
+                pressed = true;
+                press(QKeySequence(Qt::CTRL | Qt::Key_C));
+            }
+        });
+        bool duringRound = true;
+        testsupport::onNextModal<FUserName>([&](FUserName& d) {
+            duringRound = FMorlek::Existing()->opponentsPlaying();
+            d.cmdUserName[confirm ? 0 : 1]->click();
+        });
+        clickCard(indexOf(kSevenOfHearts));
+        QObject::disconnect(hook);
+        ASSERT_TRUE(pressed);
+        EXPECT_EQ(testsupport::pendingModalActions(), 0);
+        EXPECT_FALSE(duringRound);
+        EXPECT_TRUE(f->mbUserTurn);
+        if (confirm) {
+            EXPECT_EQ(f->cmdUser->Tag, QStringLiteral("O"));
+            EXPECT_EQ(f->miHandNo, 0);
+            EXPECT_EQ(f->lblCardsLeft(3)->Caption(), QStringLiteral("13"));
+            EXPECT_EQ(f->miMoney3, 195);
+        } else {
+            EXPECT_EQ(f->cmdUser->Tag, QStringLiteral("X"));
+            EXPECT_EQ(f->miHandNo, 1);
+            EXPECT_EQ(f->mvHand3.size(), 12u);
+            EXPECT_TRUE(f->mbHandStarted);
         }
-    });
-    bool duringRound = true;
-    testsupport::onNextModal<FUserName>([&](FUserName& d) {
-        duringRound = FMorlek::Existing()->opponentsPlaying();
-        d.cmdUserName[1]->click();
-    });
-    clickCard(indexOf(kSevenOfHearts));
-    ASSERT_TRUE(pressed);
-    EXPECT_EQ(testsupport::pendingModalActions(), 0);
-    EXPECT_FALSE(duringRound);
-    EXPECT_EQ(f->mvHand3.size(), 12u);
-    EXPECT_TRUE(f->mbHandStarted);
-    EXPECT_TRUE(f->mbUserTurn);
-    EXPECT_EQ(f->cmdUser->Tag, QStringLiteral("X"));
+    }
 }
 
 // A shortcut pressed again while its dialog is open opens no second one.
