@@ -6,6 +6,7 @@
 #include "media/CMidiFile.h"
 #include "media/FMidiErr.h"
 #include "platform/files.h"
+#include "platform/msgbox.h"
 
 void FMorlek::Ini_Save()
 {
@@ -47,6 +48,9 @@ void FMorlek::LoadOptions()
         Ini_Load(path);
         return;
     }
+    Beep();
+    MsgBox(path + QStringLiteral(" not found!") + vbCrLf + QStringLiteral("Loading MORLEK using defaults."),
+           vbExclamation, QStringLiteral("The Morlek Game"));
     gDBPath = platform::AppPath();
     gLastUserID = 0;
     gAnimalsOn = false;

@@ -32,6 +32,12 @@ struct Switches {
 
 class OptionsTest : public testsupport::ProgramFolderTest {
 protected:
+    // Each test makes the options file it needs, or none.
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        QFile::remove(iniPath());
+    }
     void TearDown() override
     {
         platform::reloadSettings();

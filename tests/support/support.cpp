@@ -115,6 +115,10 @@ MsgBoxScript& MsgBoxScript::expect(const QString& title, int16_t answer, const Q
 
 bool copyProgramFolder(const QString& target)
 {
+    // What a run of the game may have left in the build's folder stays there:
+    // each test starts from the files the build made.
+    static const QStringList kLeftBehind = {QStringLiteral("morlek"), QStringLiteral("morlek.ini"),
+                                            QStringLiteral("platform.ini")};
     const QDir source(QStringLiteral(MORLEK_PROGRAM_DIR));
     QDirIterator it(source.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
@@ -126,7 +130,7 @@ bool copyProgramFolder(const QString& target)
         const QString to = QDir(target).filePath(rel);
         if (info.isDir()) {
             ok = QDir().mkpath(to) && ok;
-        } else if (info.fileName() != QLatin1String("morlek")) {
+        } else if (!kLeftBehind.contains(info.fileName())) {
             QDir().mkpath(QFileInfo(to).path());
             ok = QFile::copy(from, to) && ok;
             QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner);
@@ -153,6 +157,12 @@ void ProgramFolderTest::SetUp()
     platform::setProgramFolder(dir_.path());
     platform::resetProgramEnded();
     ResetGlobals();
+    // The options file a first run leaves behind, so that a window's load finds
+    // one and asks nothing (a test of its absence removes it).
+    QFile ini(path(QStringLiteral("morlek.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Options]\r\nuser_id=0\r\ndb_path=APPPATH\r\nmaxform=0\r\nsoundon=TRUE\r\n"
+              "animspd=80\r\ncopylnk=FALSE\r\nanimals=FALSE\r\nmusicon=TRUE\r\n");
 }
 
 void ProgramFolderTest::TearDown()

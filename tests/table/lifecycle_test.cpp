@@ -217,3 +217,36 @@ TEST_F(Lifecycle, ACloseDuringTheOpponentsRoundWaitsForTheRoundToEnd)
 }
 
 }  // namespace
+
+namespace {
+
+// No options file: one notice, then the defaults, with each Options pair
+// showing the item that turns its switch the other way.
+TEST_F(Lifecycle, AMissingOptionsFileIsAnnouncedAndTheDefaultsHold)
+{
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("morlek.ini"))));
+    gSoundOn = false;
+    gAnimDelay = 0;
+    gLastUserID = 77;
+    testsupport::MsgBoxScript boxes;
+    boxes.expect(QStringLiteral("The Morlek Game"));
+    FMorlek& f = FMorlek::Default();
+
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].prompt, platform::AppPath() + QStringLiteral("\\morlek.ini not found!\r\n"
+                                                                           "Loading MORLEK using defaults."));
+    EXPECT_EQ(boxes.seen()[0].buttons, vbExclamation | vbOKOnly);
+    EXPECT_TRUE(f.Loaded());
+    EXPECT_EQ(gDBPath, platform::AppPath());
+    EXPECT_EQ(gLastUserID, 0);
+    EXPECT_TRUE(gSoundOn);
+    EXPECT_FALSE(gAnimalsOn);
+    EXPECT_EQ(gAnimDelay, 80000);
+    // Visible: animals on, music off, sound off.
+    const std::vector<std::pair<int, bool>> visible = {{0, true}, {1, false}, {3, false},
+                                                       {4, true}, {5, false}, {6, true}};
+    for (const auto& [index, shown] : visible)
+        EXPECT_EQ(f.mnuOption(index)->isVisible(), shown) << "Options item " << index;
+}
+
+}  // namespace

@@ -472,6 +472,8 @@ protected:
         ASSERT_TRUE(testsupport::waitFor([&] { return f && f->mbUserTurn; }, 10000));
         activate();
         hand = f->mvHand3;
+        // Whether a command wrote the options shows by the file's coming back.
+        QFile::remove(path(QStringLiteral("morlek.ini")));
     }
     void TearDown() override
     {
