@@ -256,6 +256,10 @@ public:
     using MilestoneHook = std::function<void(FMorlek&, Milestone)>;
     static void setMilestoneHook(MilestoneHook hook);
 
+    // The celebration's board and balloon pictures, drawn when first needed
+    // (most runs never show them).
+    void LoadCelebrationPictures();
+
 protected:
     void Form_Load() override;
     void Form_Activate() override;
@@ -306,6 +310,7 @@ private:
     // above, before the constructor's body).
     bool buildCelebration();
     bool mbCelebrationBuilt = buildCelebration();
+    bool mbCelebrationPicturesLoaded = false;
     bool mbClosing = false;
     bool Activated = false;
     // While the opponents play, a close waits until their round is over.

@@ -63,7 +63,6 @@ bool FMorlek::buildCelebration()
     picHighScore->setObjectName(QStringLiteral("picHighScore"));
     picHighScore->move(0, 0);
     picHighScore->setBackColor(kBoardEdge);
-    picHighScore->setPicture(platform::LoadPicture(QStringLiteral("celebrate_board")));
     // Clicks and pointer moves over the board are the board's: the table under
     // it neither plays cards nor sounds.
     picHighScore->setAttribute(Qt::WA_NoMousePropagation);
@@ -71,14 +70,10 @@ bool FMorlek::buildCelebration()
 
     for (int p = 0; p < 3; ++p) {
         const BalloonPicture& b = kBalloons[p];
-        const platform::MaskedSprite split = platform::SplitByAlpha(
-            platform::LoadPicture(QString::fromLatin1(b.name), QSize(b.width, b.height)));
         picSprite[p] = new PictureBox(c, b.width, b.height);
-        picSprite[p]->setPicture(split.sprite);
         picSprite[p]->hide();
         picMask[p] = new PictureBox(c, b.width, b.height);
         picMask[p]->setBackColor(Qt::white);
-        picMask[p]->setPicture(split.mask);
         picMask[p]->hide();
     }
     for (int i = 0; i < 3; ++i) {
@@ -95,8 +90,26 @@ bool FMorlek::buildCelebration()
     return true;
 }
 
+void FMorlek::LoadCelebrationPictures()
+{
+    // Drawn the first time a celebration needs them, not at every start: most
+    // runs never see the board.
+    if (mbCelebrationPicturesLoaded)
+        return;
+    mbCelebrationPicturesLoaded = true;
+    picHighScore->setPicture(platform::LoadPicture(QStringLiteral("celebrate_board")));
+    for (int p = 0; p < 3; ++p) {
+        const BalloonPicture& b = kBalloons[p];
+        const platform::MaskedSprite split = platform::SplitByAlpha(
+            platform::LoadPicture(QString::fromLatin1(b.name), QSize(b.width, b.height)));
+        picSprite[p]->setPicture(split.sprite);
+        picMask[p]->setPicture(split.mask);
+    }
+}
+
 void FMorlek::CelebrateHighScore()
 {
+    LoadCelebrationPictures();
     if (gMidi && gMidi->Enabled()) {
         gMidi->Play(*this, QStringLiteral("Circus.mid"));
         if (!gMidi->Enabled())
@@ -155,6 +168,7 @@ void FMorlek::tmrHighScore_Timer()
 
 void FMorlek::tmrSprites_Timer()
 {
+    LoadCelebrationPictures();
     // Moves and starts, in record order: each start sees record 0 where this
     // tick has already put it.
     SpriteInfo& first = Sprites[0];

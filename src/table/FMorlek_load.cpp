@@ -59,7 +59,7 @@ FMorlek::FMorlek() : FormOf<FMorlek>(QStringLiteral("FMorlek"))
 
     // The pause after an opponent's card counts 20 ticks of this timer; at 25 ms
     // a tick the pause is half a second, time enough to follow each card.
-    tmrCount = new Timer(this, 25, true);
+    tmrCount = new Timer(this, 25, false);  // runs only during a pause
     connect(tmrCount, &Timer::Timer_, this, &FMorlek::tmrCount_Timer);
 
     buildMenus();

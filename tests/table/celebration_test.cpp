@@ -66,6 +66,7 @@ protected:
         gUser.SkillLevel = QStringLiteral("Easy");
         // Five celebration ticks in a fraction of a second; the balloons keep their pace.
         f->tmrHighScore->setInterval(40);
+        f->LoadCelebrationPictures();
         clean = f->picHighScore->image().copy();
     }
     void TearDown() override
