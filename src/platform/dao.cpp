@@ -15,6 +15,8 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
+#include <sys/stat.h>
 // Nettle's PBKDF2 starts every HMAC round from the precomputed key pads, which
 // makes it two to three times as fast as libcrypto's for the same key.
 #include <nettle/pbkdf2.h>
@@ -300,6 +302,52 @@ QString Variant::debugText() const
     return text;
 }
 
+// ---- files already checked in this run ----------------------------------------
+
+// A whole-file check reads every page, which grows with the file. A file that
+// passed it once in this run, and has changed since only through this program's
+// own connections, is not read through again: its stamp (size, change time,
+// inode) is remembered after the check and after each of our closes. Any other
+// change to the file changes its stamp, and the next open checks it afresh.
+struct FileStamp {
+    qint64 size = -1;
+    qint64 changedNs = 0;
+    quint64 inode = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> stampOf(const QString& native)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(native).constData(), &st) != 0)
+        return std::nullopt;
+    return FileStamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                     quint64(st.st_ino)};
+}
+
+std::map<QString, FileStamp>& checkedFiles()
+{
+    static std::map<QString, FileStamp> files;
+    return files;
+}
+
+void rememberChecked(const QString& native)
+{
+    if (const auto stamp = stampOf(native))
+        checkedFiles()[native] = *stamp;
+    else
+        checkedFiles().erase(native);
+}
+
+bool checkedBefore(const QString& native)
+{
+    const auto it = checkedFiles().find(native);
+    if (it == checkedFiles().end())
+        return false;
+    const auto stamp = stampOf(native);
+    return stamp && *stamp == it->second;
+}
+
 // ---- the connection -----------------------------------------------------------
 
 struct Connection {
@@ -308,12 +356,16 @@ struct Connection {
     bool readOnly = false;
     ErrorTrap trap;
     int32_t changes = 0;
+    QString checkedFile;  // the native file, once it passed the open's check
 
     ~Connection()
     {
         // An uncommitted transaction is rolled back by the close.
         if (db)
             sqlite3_close_v2(db);
+        // What this connection wrote is the engine's own work: still sound.
+        if (!checkedFile.isEmpty())
+            rememberChecked(checkedFile);
     }
 
     bool fail(int32_t number, const QString& text)
@@ -973,14 +1025,19 @@ std::unique_ptr<Database> Engine::OpenDatabase(const QString& path, bool exclusi
 
     // The first read proves the key and the file: every page is decrypted and
     // checked, so a damaged or tampered file fails here, not halfway through a
-    // routine's writes.
+    // routine's writes. A file checked before, unchanged by anyone else since,
+    // only has its key proved (the schema page is decrypted).
+    const bool known = checkedBefore(native);
     sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(conn->db, "PRAGMA quick_check(1)", -1, &st, nullptr);
+    rc = sqlite3_prepare_v2(conn->db, known ? "SELECT 'ok' FROM sqlite_master LIMIT 1" : "PRAGMA quick_check(1)", -1,
+                            &st, nullptr);
     QString verdict;
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(st);
         if (rc == SQLITE_ROW)
             verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        else if (rc == SQLITE_DONE && known)
+            verdict = QStringLiteral("ok");  // an empty schema: the key held all the same
     }
     sqlite3_finalize(st);
     switch (rc & 0xff) {
@@ -1001,8 +1058,13 @@ std::unique_ptr<Database> Engine::OpenDatabase(const QString& path, bool exclusi
         return fail(errors::CannotOpen,
                     QStringLiteral("The database file %1 cannot be opened: access is denied.").arg(path));
     }
-    if (verdict.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
+    if (verdict.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0) {
+        checkedFiles().erase(native);
         return fail(errors::Damaged, QStringLiteral("The database file %1 is damaged.").arg(path));
+    }
+    if (!known)
+        rememberChecked(native);
+    conn->checkedFile = native;
 
     if (!readOnly) {
         // The engine would quietly open a read-only file for reading only, and

@@ -479,6 +479,24 @@ TEST_P(DaoOpenFailureTest, FailsClearlyAndChangesNoFile)
     EXPECT_TRUE(dao::OpenDatabase(other, false, false, DaoTest::connect())) << Err.Description.toStdString();
 }
 
+// A file that opened well earlier in the run is not trusted for it: whatever
+// another program did to it since is found as on a first open.
+TEST_P(DaoOpenFailureTest, FailsAlsoAfterAGoodOpenEarlierInTheRun)
+{
+    const OpenFailure& c = GetParam();
+    {
+        auto good = dao::OpenDatabase(db(), false, false, DaoTest::connect());
+        ASSERT_TRUE(good) << Err.Description.toStdString();
+        ASSERT_TRUE(good->Execute(QStringLiteral("UPDATE system SET nextuserid = nextuserid")));
+    }
+    ASSERT_TRUE(dao::OpenDatabase(db(), false, false, DaoTest::connect())) << "after our own write";
+    c.prepare(db());
+    Err.Clear();
+    const QString connect = c.connect ? QString::fromUtf8(c.connect) : DaoTest::connect();
+    EXPECT_FALSE(dao::OpenDatabase(db(), false, false, connect));
+    EXPECT_EQ(Err.Number, c.error) << Err.Description.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, DaoOpenFailureTest,
     ::testing::Values(
