@@ -10,12 +10,15 @@
 //                            on purpose)
 // Time dealt and turn from outside, as a whole process.
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ctime>
 #include <string>
 #include <sys/wait.h>
@@ -26,7 +29,9 @@
 #include "table/FMorlek.h"
 #include "Main.h"
 #include "platform/forms.h"
+#include "platform/msgbox.h"
 #include "platform/settings.h"
+#include "players/FUserName.h"
 
 namespace {
 
@@ -92,7 +97,17 @@ int runChild(int argc, char** argv)
     QApplication app(argc, argv);
     watch.at[kApplication] = nowMs() - watch.exec;
     QApplication::setApplicationName(QStringLiteral("Morlek"));
-    platform::setProgramFolder(QStringLiteral(MORLEK_PROGRAM_DIR));
+    // A copy of the program folder: the player this run adds and the options it
+    // writes never reach the build's own.
+    QTemporaryDir folder;
+    std::error_code copyError;
+    std::filesystem::copy(MORLEK_PROGRAM_DIR, folder.path().toStdString(),
+                          std::filesystem::copy_options::recursive, copyError);
+    if (!folder.isValid() || copyError) {
+        std::fprintf(stderr, "cannot copy the program folder: %s\n", copyError.message().c_str());
+        return 2;
+    }
+    platform::setProgramFolder(folder.path());
     platform::InitializeLook();
     watch.at[kLook] = nowMs() - watch.exec;
     app.installEventFilter(&watch);
@@ -186,15 +201,38 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morlek"));
-    platform::setProgramFolder(QStringLiteral(MORLEK_PROGRAM_DIR));
+    // A copy of the program folder: the player this run adds and the options it
+    // writes never reach the build's own.
+    QTemporaryDir folder;
+    std::error_code copyError;
+    std::filesystem::copy(MORLEK_PROGRAM_DIR, folder.path().toStdString(),
+                          std::filesystem::copy_options::recursive, copyError);
+    if (!folder.isValid() || copyError) {
+        std::fprintf(stderr, "cannot copy the program folder: %s\n", copyError.message().c_str());
+        return 2;
+    }
+    platform::setProgramFolder(folder.path());
     platform::InitializeLook();
-    FMorlek::setMilestoneHook([turn](FMorlek& table, FMorlek::Milestone milestone) {
+    // Whoever sits down first is a new player named Bench; a notice (no options
+    // file yet) is acknowledged at once.
+    platform::setMsgBoxSeam([](const platform::MsgBoxCall&) { return int16_t(vbOK); });
+    platform::setModalHook([](Form& form) {
+        if (auto* dialog = dynamic_cast<FUserName*>(&form)) {
+            dialog->cboUser->setEditText(QStringLiteral("Bench"));
+            dialog->cmdUserName[0]->click();
+            return;
+        }
+        form.Unload();
+    });
+    const QString copy = folder.path();
+    FMorlek::setMilestoneHook([turn, copy](FMorlek& table, FMorlek::Milestone milestone) {
         if (milestone != (turn ? FMorlek::Milestone::UserTurn : FMorlek::Milestone::HandDealt))
             return;
         // Paint what the user would see now, hand it to the display, and leave.
         table.repaint();
         QCoreApplication::processEvents();
         std::fflush(nullptr);
+        QDir(copy).removeRecursively();
         std::_Exit(0);
     });
     RunMorlek();
