@@ -1,4 +1,5 @@
 #include "platform/forms.h"
+#include "platform/testing.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -295,14 +295,7 @@ QList<Form*> loadedForms();
 // place; after it, no form shows any more.
 void End();
 bool programEnded();
-void setEndHandler(std::function<void()> handler);
-void resetProgramEnded();
 
 // When on, the run ends once the last form has unloaded.
 void setEndWhenNoFormsLoaded(bool on);
-
-// Test seams: a function that acts on each form shown modally (called from the
-// form's own modal loop, once it is on screen), and a fixed screen size.
-void setModalHook(std::function<void(Form&)> hook);
-void setScreenSizePixels(QSize size);
 }  // namespace platform

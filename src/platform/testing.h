@@ -3,11 +3,25 @@
 // in place of a real service. The game itself never calls these.
 #include <QByteArray>
 #include <QDateTime>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
 
+class Form;
+
 namespace platform {
+
+// ---- forms ----
+// Replaces what End does (the program would stop at once); resetProgramEnded
+// lets forms show again after it.
+void setEndHandler(std::function<void()> handler);
+void resetProgramEnded();
+// A function that acts on each form shown modally, called from the form's own
+// modal loop once it is on screen.
+void setModalHook(std::function<void(Form&)> hook);
+// A fixed screen size in pixels (an empty size restores the real screen).
+void setScreenSizePixels(QSize size);
 
 // ---- clock ----
 // Replaces the millisecond clock (nullptr restores the real one).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/install.h"
+#include "platform/testing.h"
 #include "platform/files.h"
 #include "platform/forms.h"
 #include "support/msgbox_script.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CenterForm.h"
+#include "platform/testing.h"
 #include "dialogs/FAbout.h"
 #include "dialogs/FAnimate.h"
 #include "dialogs/FContact.h"

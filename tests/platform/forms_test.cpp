@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/controls.h"
+#include "platform/testing.h"
 #include "platform/forms.h"
 #include "support/modal.h"
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/forms.h"
+#include "platform/testing.h"
 #include "support/modal.h"
 #include "support/msgbox_script.h"
 #include "support/program_folder.h"

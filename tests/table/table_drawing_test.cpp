@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "table/FMorlek.h"
+#include "platform/testing.h"
 #include "core/modGlobal.h"
 #include "platform/cards.h"
 #include "support/modal.h"
