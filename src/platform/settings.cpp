@@ -183,7 +183,7 @@ const Values& values()
             driveC = QDir(folder).filePath(driveC);
         v.driveC = QDir::cleanPath(driveC);
         v.systemDirectory = setting("system_directory", QStringLiteral("C:\\WINNT\\system32"));
-        // The password the game's database was designed with, unless the machine says otherwise.
+        // The game's own database password, unless the machine says otherwise.
         v.password = setting("database_password", QStringLiteral("vuktera"));
         v.soundfont = setting("soundfont", QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"));
         gValues = v;

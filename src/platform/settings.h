@@ -19,8 +19,8 @@ QString programFolder();
 QString driveCFolder();
 // What GetSystemDirectoryA answers ("system_directory", default C:\WINNT\system32).
 QString systemDirectorySetting();
-// The database password ("database_password"); its default is the password the
-// game was designed with. Never logged or shown.
+// The database password ("database_password"); its default is the game's own
+// password. Never logged or shown.
 QString databasePassword();
 // The General MIDI soundfont for the music ("soundfont").
 QString soundfontPath();

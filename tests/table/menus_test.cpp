@@ -187,7 +187,7 @@ TEST_F(MenusTest, EveryItemHasItsCaptionShortcutAndVisibility)
     for (QAction* separator : {f.mnuSep1, f.mnuSep2, f.mnuSep3, f.mnuSep4, f.mnuOption(2)})
         EXPECT_TRUE(separator->isSeparator());
 
-    // Each menu holds its items in the designed order.
+    // Each menu holds its items in their fixed order.
     EXPECT_EQ(f.mnuFileH->actions(),
               (QList<QAction*>{f.mnuFile(0), f.mnuFile(1), f.mnuSep1, f.mnuSendScore, f.mnuTopTen}));
     EXPECT_EQ(f.mnuUserH->actions(), (QList<QAction*>{f.mnuUser(0), f.mnuUser(1), f.mnuSep4, f.mnuWinnings}));
