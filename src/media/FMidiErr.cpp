@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "core/CenterForm.h"
+#include "core/modGlobal.h"
 #include "media/CMidiFile.h"
 #include "platform/resources.h"
 
@@ -68,4 +69,20 @@ void ShowMidiError(Form& frm)
     if (QAction* off = mainWindowOption(4))
         off->setVisible(false);
     FMidiErr::Default().Show(vbModal);
+}
+
+void KeepMusicLooping(Form& owner, const QString& piece)
+{
+    if (!gMidi || !gMidi->Enabled())
+        return;
+    const int16_t position = gMidi->GetStatus(QStringLiteral("Position"));
+    if (!gMidi->Enabled()) {
+        ShowMidiError(owner);
+        return;
+    }
+    if (position == gMidi->EndOfFile() && gMidi->LoopMusic()) {
+        gMidi->Play(owner, piece);
+        if (!gMidi->Enabled())
+            ShowMidiError(owner);
+    }
 }

@@ -24,3 +24,8 @@ protected:
 // window's music timer off, the main window's Options menu offering to turn
 // music on again, and the notice, shown modally.
 void ShowMidiError(Form& frm);
+
+// One tick of a window's music timer: while music is allowed, asks where the
+// playing piece stands and starts it again once it has reached its end (when
+// it is to loop); a failure on the way turns music off with the notice.
+void KeepMusicLooping(Form& owner, const QString& piece);

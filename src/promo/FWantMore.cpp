@@ -291,18 +291,7 @@ void FWantMore::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode)
 
 void FWantMore::tmrMidi_Timer()
 {
-    if (!gMidi || !gMidi->Enabled())
-        return;
-    const int16_t position = gMidi->GetStatus(QStringLiteral("Position"));
-    if (!gMidi->Enabled()) {
-        ShowMidiError(*this);
-        return;
-    }
-    if (position == gMidi->EndOfFile() && gMidi->LoopMusic()) {
-        gMidi->Play(*this, QStringLiteral("sweetone.mid"));
-        if (!gMidi->Enabled())
-            ShowMidiError(*this);
-    }
+    KeepMusicLooping(*this, QStringLiteral("sweetone.mid"));
 }
 
 // ---- the talking penguins ------------------------------------------------------

@@ -65,16 +65,5 @@ void FMorlek::LoadOptions()
 
 void FMorlek::tmrMidi_Timer()
 {
-    if (!gMidi || !gMidi->Enabled())
-        return;
-    const int16_t position = gMidi->GetStatus(QStringLiteral("Position"));
-    if (!gMidi->Enabled()) {
-        ShowMidiError(*this);
-        return;
-    }
-    if (position == gMidi->EndOfFile() && gMidi->LoopMusic()) {
-        gMidi->Play(*this, QStringLiteral("Circus.mid"));
-        if (!gMidi->Enabled())
-            ShowMidiError(*this);
-    }
+    KeepMusicLooping(*this, QStringLiteral("Circus.mid"));
 }
