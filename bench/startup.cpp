@@ -33,6 +33,21 @@
 #include "platform/settings.h"
 #include "players/FUserName.h"
 
+
+// Runs the game in a copy of the program folder: the player a run adds and the
+// options it writes never reach the build's own.
+static bool useCopyOfProgramFolder(const QTemporaryDir& folder)
+{
+    std::error_code copyError;
+    std::filesystem::copy(MORLEK_PROGRAM_DIR, folder.path().toStdString(),
+                          std::filesystem::copy_options::recursive, copyError);
+    if (!folder.isValid() || copyError) {
+        std::fprintf(stderr, "cannot copy the program folder: %s\n", copyError.message().c_str());
+        return false;
+    }
+    platform::setProgramFolder(folder.path());
+    return true;
+}
 namespace {
 
 // The moments of one start, in milliseconds since the exec.
@@ -97,17 +112,9 @@ int runChild(int argc, char** argv)
     QApplication app(argc, argv);
     watch.at[kApplication] = nowMs() - watch.exec;
     QApplication::setApplicationName(QStringLiteral("Morlek"));
-    // A copy of the program folder: the player this run adds and the options it
-    // writes never reach the build's own.
     QTemporaryDir folder;
-    std::error_code copyError;
-    std::filesystem::copy(MORLEK_PROGRAM_DIR, folder.path().toStdString(),
-                          std::filesystem::copy_options::recursive, copyError);
-    if (!folder.isValid() || copyError) {
-        std::fprintf(stderr, "cannot copy the program folder: %s\n", copyError.message().c_str());
+    if (!useCopyOfProgramFolder(folder))
         return 2;
-    }
-    platform::setProgramFolder(folder.path());
     platform::InitializeLook();
     watch.at[kLook] = nowMs() - watch.exec;
     app.installEventFilter(&watch);
@@ -201,17 +208,9 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morlek"));
-    // A copy of the program folder: the player this run adds and the options it
-    // writes never reach the build's own.
     QTemporaryDir folder;
-    std::error_code copyError;
-    std::filesystem::copy(MORLEK_PROGRAM_DIR, folder.path().toStdString(),
-                          std::filesystem::copy_options::recursive, copyError);
-    if (!folder.isValid() || copyError) {
-        std::fprintf(stderr, "cannot copy the program folder: %s\n", copyError.message().c_str());
+    if (!useCopyOfProgramFolder(folder))
         return 2;
-    }
-    platform::setProgramFolder(folder.path());
     platform::InitializeLook();
     // Whoever sits down first is a new player named Bench; a notice (no options
     // file yet) is acknowledged at once.

@@ -12,6 +12,7 @@
 #include "platform/resources.h"
 #include "platform/vbtext.h"
 #include "players/player_parts.h"
+#include "core/UserRow.h"
 
 namespace {
 constexpr int32_t kRowTop[4] = {150, 495, 855, 1200};
@@ -128,12 +129,7 @@ void FGameOver::SaveUserData()
     } else {
         rs->Edit();
     }
-    rs->Fields(QStringLiteral("player1")) = gUser.Player1;
-    rs->Fields(QStringLiteral("player2")) = gUser.Player2;
-    rs->Fields(QStringLiteral("player3")) = gUser.Player3;
-    rs->Fields(QStringLiteral("skilllevel")) = gUser.SkillLevel;
-    rs->Fields(QStringLiteral("numgames")) = gUser.NumGames;
-    rs->Fields(QStringLiteral("winnings")) = gUser.Winnings;
+    WriteUserDetails(*rs, gUser);
     rs->Update();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "players/FHelp.h"
 #include "platform/vbtext.h"
+#include "core/UserRow.h"
 
 using players::kNewUserID;
 using players::kNewUserText;
@@ -122,16 +123,7 @@ void FUserName::GetPlayerData()
     }
     mbNoUsers = false;
     while (!rs->AtEOF()) {
-        UserRec u;
-        u.UserID = rs->Fields(QStringLiteral("userid")).AsLong();
-        u.Name = rs->Fields(QStringLiteral("name")).AsText();
-        u.Player1 = rs->Fields(QStringLiteral("player1")).AsText();
-        u.Player2 = rs->Fields(QStringLiteral("player2")).AsText();
-        u.Player3 = rs->Fields(QStringLiteral("player3")).AsText();
-        u.SkillLevel = rs->Fields(QStringLiteral("skilllevel")).AsText();
-        u.NumGames = rs->Fields(QStringLiteral("numgames")).AsInteger();
-        u.Winnings = rs->Fields(QStringLiteral("winnings")).AsLong();
-        maUsers.push_back(u);
+        maUsers.push_back(ReadUserRow(*rs));
         rs->MoveNext();
     }
 }
@@ -338,12 +330,7 @@ void FUserName::UpdateDatabase()
         rs->Edit();
     }
     rs->Fields(QStringLiteral("name")) = gUser.Name;
-    rs->Fields(QStringLiteral("player1")) = gUser.Player1;
-    rs->Fields(QStringLiteral("player2")) = gUser.Player2;
-    rs->Fields(QStringLiteral("player3")) = gUser.Player3;
-    rs->Fields(QStringLiteral("skilllevel")) = gUser.SkillLevel;
-    rs->Fields(QStringLiteral("numgames")) = gUser.NumGames;
-    rs->Fields(QStringLiteral("winnings")) = gUser.Winnings;
+    WriteUserDetails(*rs, gUser);
     rs->Update();
     // The row is written whole or not at all; a row that was not written
     // (the file locked by another program, the disk full) is said so.

@@ -23,6 +23,7 @@
 #include "support/modal.h"
 #include "support/msgbox_script.h"
 #include "support/program_folder.h"
+#include "core/UserRow.h"
 
 namespace playertest {
 
@@ -86,16 +87,7 @@ protected:
             return rows;
         auto rs = d->OpenRecordset(QStringLiteral("SELECT * FROM user ORDER BY userid"), dao::dbOpenSnapshot);
         for (; rs && !rs->AtEOF(); rs->MoveNext()) {
-            UserRec u;
-            u.UserID = rs->Fields(QStringLiteral("userid")).AsLong();
-            u.Name = rs->Fields(QStringLiteral("name")).AsText();
-            u.Player1 = rs->Fields(QStringLiteral("player1")).AsText();
-            u.Player2 = rs->Fields(QStringLiteral("player2")).AsText();
-            u.Player3 = rs->Fields(QStringLiteral("player3")).AsText();
-            u.SkillLevel = rs->Fields(QStringLiteral("skilllevel")).AsText();
-            u.NumGames = rs->Fields(QStringLiteral("numgames")).AsInteger();
-            u.Winnings = rs->Fields(QStringLiteral("winnings")).AsLong();
-            rows.push_back(u);
+            rows.push_back(ReadUserRow(*rs));
         }
         return rows;
     }
