@@ -24,24 +24,9 @@
 #include "platform/msgbox.h"
 #include "platform/testing.h"
 #include "table/FMorlek.h"
+#include "window_bench.h"
 
 namespace {
-
-QTemporaryDir* gFolder = nullptr;
-
-bool prepareFolder()
-{
-    const QString file = QDir(gFolder->path()).filePath(QStringLiteral("Plimzo.mdb"));
-    QFile::remove(file);
-    if (!QFile::copy(QDir(QStringLiteral(MORLEK_PROGRAM_DIR)).filePath(QStringLiteral("Plimzo.mdb")), file))
-        return false;
-    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
-    platform::setProgramFolder(gFolder->path());
-    OptionsToWrite options;
-    options.dbPath = platform::AppPath();
-    WriteOptionsFile(options);
-    return true;
-}
 
 FMorlek& mainWindow()
 {
@@ -146,29 +131,4 @@ BENCHMARK(BM_HelpPanel)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::InitializeLook();
-    QTemporaryDir folder;
-    gFolder = &folder;
-    if (!prepareFolder()) {
-        std::fprintf(stderr, "cannot prepare the program folder\n");
-        return 1;
-    }
-    // A message box would wait for a person: count it as a failure instead.
-    platform::setMsgBoxSeam([](const platform::MsgBoxCall& call) -> int16_t {
-        std::fprintf(stderr, "unexpected message box: %s: %s\n", call.title.toLocal8Bit().constData(),
-                     call.prompt.toLocal8Bit().constData());
-        return vbOK;
-    });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (FMorlek* f = FMorlek::Existing())
-        f->Unload();
-    platform::setProgramFolder(QString());
-    return 0;
-}
+int main(int argc, char** argv) { return windowbench::run(argc, argv); }

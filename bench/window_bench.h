@@ -1,0 +1,64 @@
+#pragma once
+// The frame of a benchmark that drives the game's windows: an application on
+// the offscreen platform, a program folder of its own with a copy of the
+// database and the options a first run leaves, and message boxes that would
+// wait for a person reported instead.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+#include "core/modGlobal.h"
+#include "core/options.h"
+#include "platform/files.h"
+#include "platform/forms.h"
+#include "platform/msgbox.h"
+#include "platform/testing.h"
+#include "table/FMorlek.h"
+
+namespace windowbench {
+
+inline bool prepareFolder(const QTemporaryDir& folder)
+{
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("Plimzo.mdb"));
+    QFile::remove(file);
+    if (!QFile::copy(QDir(QStringLiteral(MORLEK_PROGRAM_DIR)).filePath(QStringLiteral("Plimzo.mdb")), file))
+        return false;
+    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
+    platform::setProgramFolder(folder.path());
+    OptionsToWrite options;
+    options.dbPath = platform::AppPath();
+    WriteOptionsFile(options);
+    return true;
+}
+
+// Runs the benchmarks named on the command line, with the sound effects off.
+inline int run(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::InitializeLook();
+    QTemporaryDir folder;
+    if (!prepareFolder(folder)) {
+        std::fprintf(stderr, "cannot prepare the program folder\n");
+        return 1;
+    }
+    gSoundOn = false;
+    platform::setMsgBoxSeam([](const platform::MsgBoxCall& call) -> int16_t {
+        std::fprintf(stderr, "unexpected message box: %s: %s\n", call.title.toLocal8Bit().constData(),
+                     call.prompt.toLocal8Bit().constData());
+        return vbOK;
+    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (FMorlek* f = FMorlek::Existing())
+        f->Unload();
+    platform::setProgramFolder(QString());
+    return 0;
+}
+
+}  // namespace windowbench
