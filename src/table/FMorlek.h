@@ -306,10 +306,8 @@ private:
     void LoadOptions();
     // One opponent's turn: seat 0 to 2 with its slide.
     void OpponentTurn(int seat, void (FMorlek::*slide)(int32_t));
-    // The celebration's controls, made with the window (after the members
-    // above, before the constructor's body).
-    bool buildCelebration();
-    bool mbCelebrationBuilt = buildCelebration();
+    // The celebration's controls, hidden until a celebration.
+    void buildCelebration();
     bool mbCelebrationPicturesLoaded = false;
     bool mbClosing = false;
     bool Activated = false;

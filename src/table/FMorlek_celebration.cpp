@@ -56,7 +56,7 @@ constexpr int16_t kDoneTick = 5;
 
 }  // namespace
 
-bool FMorlek::buildCelebration()
+void FMorlek::buildCelebration()
 {
     QWidget* c = client();
     picHighScore = new PictureBox(c, kBoxWidth, kBoxHeight);
@@ -87,7 +87,6 @@ bool FMorlek::buildCelebration()
     connect(tmrHighScore, &Timer::Timer_, this, &FMorlek::tmrHighScore_Timer);
     tmrSprites = new Timer(this, 10, false);
     connect(tmrSprites, &Timer::Timer_, this, &FMorlek::tmrSprites_Timer);
-    return true;
 }
 
 void FMorlek::LoadCelebrationPictures()

@@ -54,6 +54,7 @@ FMorlek::FMorlek() : FormOf<FMorlek>(QStringLiteral("FMorlek"))
     // The table picture is a pixel narrower than the client area; the rim's
     // colour fills that last column.
     setBackColor(QColor(0x5a, 0x37, 0x16));
+    buildCelebration();
     buildSeatPanels();
     mvDeck.resize(52);
 
