@@ -11,6 +11,7 @@
 // Time dealt and turn from outside, as a whole process.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -46,6 +47,14 @@ static bool useCopyOfProgramFolder(const QTemporaryDir& folder)
         return false;
     }
     platform::setProgramFolder(folder.path());
+    // The options a first run leaves behind, so the start asks nothing.
+    QFile ini(QDir(folder.path()).filePath(QStringLiteral("morlek.ini")));
+    if (!ini.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write morlek.ini in the copy\n");
+        return false;
+    }
+    ini.write("[Options]\r\nuser_id=0\r\ndb_path=APPPATH\r\nmaxform=0\r\nsoundon=TRUE\r\n"
+              "animspd=80\r\ncopylnk=FALSE\r\nanimals=FALSE\r\nmusicon=TRUE\r\n");
     return true;
 }
 namespace {

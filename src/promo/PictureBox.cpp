@@ -4,29 +4,39 @@
 #include <QPainter>
 
 PictureBox::PictureBox(QWidget* parent, int32_t width, int32_t height)
-    : QWidget(parent), image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32)
+    : QWidget(parent), size_(std::max(width, 1), std::max(height, 1))
 {
-    image_.fill(backColor_);
     dc_ = platform::CreateImageDC(&image_, [this](const QRect& r) {
         dirty_ |= r;
         ++drawCount_;
     });
-    resize(image_.size());
+    resize(size_);
     // The surface covers the whole box: no background to paint under it.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 PictureBox::~PictureBox() { platform::DeleteImageDC(dc_); }
 
+QImage& PictureBox::surface() const
+{
+    if (image_.isNull()) {
+        image_ = QImage(size_, QImage::Format_RGB32);
+        image_.fill(backColor_);
+    }
+    return image_;
+}
+
 void PictureBox::setBackColor(const QColor& color)
 {
     backColor_ = color;
+    if (image_.isNull())
+        return;  // the surface is wiped to this colour when it is made
     setPicture(QImage());
 }
 
 void PictureBox::setPicture(const QImage& picture)
 {
-    image_.fill(backColor_);
+    surface().fill(backColor_);
     if (!picture.isNull()) {
         QPainter p(&image_);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -50,7 +60,8 @@ void PictureBox::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     const QRect r = event->rect();
-    if (!image_.rect().contains(r))
+    const QImage& image = surface();
+    if (!image.rect().contains(r))
         p.fillRect(r, palette().color(QPalette::Window));
-    p.drawImage(r.topLeft(), image_, r);
+    p.drawImage(r.topLeft(), image, r);
 }

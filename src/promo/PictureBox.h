@@ -3,7 +3,9 @@
 // pixel per pixel) addressed through its device context. Drawing calls change
 // the surface at once; the screen catches up at the next Refresh. A box that is
 // never shown is an off-screen picture, as the sprite strips and work surfaces
-// of the animations are.
+// of the animations are. The surface's memory is taken the first time anything
+// draws on, reads or shows it: a box made ready for a scene that never comes
+// costs nothing.
 #include <QImage>
 #include <QRect>
 #include <QWidget>
@@ -20,10 +22,14 @@ public:
     PictureBox(const PictureBox&) = delete;
     PictureBox& operator=(const PictureBox&) = delete;
 
-    HDC hDC() const { return dc_; }
+    HDC hDC() const
+    {
+        surface();
+        return dc_;
+    }
     // The surface's size in pixels.
-    int32_t ScaleWidth() const { return image_.width(); }
-    int32_t ScaleHeight() const { return image_.height(); }
+    int32_t ScaleWidth() const { return size_.width(); }
+    int32_t ScaleHeight() const { return size_.height(); }
 
     // Wipes the surface to the back colour and puts the picture at its top-left
     // (a larger picture is cut at the surface's edges).
@@ -33,7 +39,7 @@ public:
     // a box that is not on screen.
     void Refresh();
 
-    const QImage& image() const { return image_; }
+    const QImage& image() const { return surface(); }
     // Drawing calls that changed this surface since it was made (each counts
     // once, whatever its size): lets a check see that a step reached the screen
     // in one piece.
@@ -43,7 +49,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage image_;
+    // The surface, made and wiped to the back colour on first use.
+    QImage& surface() const;
+
+    QSize size_;
+    mutable QImage image_;
     HDC dc_ = nullptr;
     QRect dirty_;
     QColor backColor_ = Qt::black;
