@@ -9,7 +9,6 @@
 #include "core/options.h"
 #include "dialogs/FCopyIcon.h"
 #include "platform/msgbox.h"
-#include "platform/sound.h"
 #include "platform/vberror.h"
 #include "table/FMorlek.h"
 
@@ -53,8 +52,6 @@ bool MainBeforeMainWindow()
 
 void Main()
 {
-    // The sound device opens in the background while the start-up checks run.
-    platform::prepareSound();
     if (!MainBeforeMainWindow())
         return;
     // From here on the run lasts as long as a window of the program is loaded.

@@ -1,22 +1,143 @@
 #include "platform/audio_device.h"
+#include "platform/testing.h"
 
+// Only SDL's types and constants: its functions come from the table below,
+// filled when the library is opened at run time.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <thread>
 
-#if defined(__linux__)
 #include <dlfcn.h>
-#endif
 
 namespace platform::audio {
 namespace {
+
+// ---- the sound library ----------------------------------------------------------
+
+const char* const kSdlLibrary = "libSDL2-2.0.so.0";
+const char* const kSynthLibrary = "libfluidsynth.so.3";
+
+struct SdlApi {
+    decltype(&::SDL_SetHint) SetHint = nullptr;
+    decltype(&::SDL_GetError) GetError = nullptr;
+    decltype(&::SDL_InitSubSystem) InitSubSystem = nullptr;
+    decltype(&::SDL_QuitSubSystem) QuitSubSystem = nullptr;
+    decltype(&::SDL_OpenAudioDevice) OpenAudioDevice = nullptr;
+    decltype(&::SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
+    decltype(&::SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
+    decltype(&::SDL_RWFromConstMem) RWFromConstMem = nullptr;
+    decltype(&::SDL_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&::SDL_FreeWAV) FreeWAV = nullptr;
+    decltype(&::SDL_BuildAudioCVT) BuildAudioCVT = nullptr;
+    decltype(&::SDL_ConvertAudio) ConvertAudio = nullptr;
+};
+
+// The table is filled once, under gLibraryMutex, and never changes after (the
+// library stays open for the run); gSdlLoaded says it is whole.
+std::mutex gLibraryMutex;
+SdlApi gSdl;
+bool gSdlLoaded = false;
+QString gSdlNameOverride;    // a test's library name, under gLibraryMutex
+QString gSynthNameOverride;  // the same for the synthesizer
+
+template <typename F>
+LibrarySymbol symbol(const char* name, F& slot)
+{
+    return {name, reinterpret_cast<void**>(&slot)};
+}
+
+// Opens the sound library unless it is open; false with the reason.
+bool loadSdlLocked(QString& error)
+{
+    if (gSdlLoaded && gSdlNameOverride.isEmpty())
+        return true;
+    const QString name = gSdlNameOverride.isEmpty() ? QString::fromLatin1(kSdlLibrary) : gSdlNameOverride;
+    SdlApi api;
+    if (!loadLibrary(name,
+                     {symbol("SDL_SetHint", api.SetHint), symbol("SDL_GetError", api.GetError),
+                      symbol("SDL_InitSubSystem", api.InitSubSystem), symbol("SDL_QuitSubSystem", api.QuitSubSystem),
+                      symbol("SDL_OpenAudioDevice", api.OpenAudioDevice),
+                      symbol("SDL_PauseAudioDevice", api.PauseAudioDevice),
+                      symbol("SDL_CloseAudioDevice", api.CloseAudioDevice),
+                      symbol("SDL_RWFromConstMem", api.RWFromConstMem), symbol("SDL_LoadWAV_RW", api.LoadWAV_RW),
+                      symbol("SDL_FreeWAV", api.FreeWAV), symbol("SDL_BuildAudioCVT", api.BuildAudioCVT),
+                      symbol("SDL_ConvertAudio", api.ConvertAudio)},
+                     error))
+        return false;
+    if (!gSdlNameOverride.isEmpty())
+        return true;  // a test's stand-in that happened to load: never used for playing
+    gSdl = api;
+    gSdlLoaded = true;
+    return true;
+}
+
+bool loadSdl(QString& error)
+{
+    std::lock_guard lock(gLibraryMutex);
+    return loadSdlLocked(error) && gSdlLoaded && gSdlNameOverride.isEmpty();
+}
+
+// ---- the worker -------------------------------------------------------------------
+
+// One thread runs the jobs in order. gWorkMutex guards the queue and flags;
+// a job runs without it.
+std::mutex gWorkMutex;
+std::condition_variable gWorkChanged;
+std::deque<std::function<void()>> gJobs;
+std::thread gWorker;
+std::thread::id gWorkerId;
+bool gWorkerBusy = false;
+bool gWorkerStop = false;
+bool gWorkerHeld = false;  // a test holds the jobs back
+
+void workerLoop()
+{
+    std::unique_lock lock(gWorkMutex);
+    for (;;) {
+        gWorkChanged.wait(lock, [] { return gWorkerStop || (!gWorkerHeld && !gJobs.empty()); });
+        if (gWorkerStop)
+            break;
+        std::function<void()> job = std::move(gJobs.front());
+        gJobs.pop_front();
+        gWorkerBusy = true;
+        lock.unlock();
+        job();
+        job = nullptr;  // whatever it holds goes before the worker counts as idle
+        lock.lock();
+        gWorkerBusy = false;
+        gWorkChanged.notify_all();
+    }
+    gJobs.clear();
+    gWorkerBusy = false;
+    gWorkChanged.notify_all();
+}
+
+// Ends the worker after the job it is running; queued jobs are dropped.
+void stopWorker()
+{
+    std::thread worker;
+    {
+        std::lock_guard lock(gWorkMutex);
+        if (!gWorker.joinable() || gWorkerId == std::this_thread::get_id())
+            return;
+        gWorkerStop = true;
+        worker = std::move(gWorker);
+    }
+    gWorkChanged.notify_all();
+    worker.join();
+    std::lock_guard lock(gWorkMutex);
+    gWorkerStop = false;
+    gWorkerId = {};
+}
 
 // Opening: one thread (the background opener, or a caller of openDevice) is
 // talking to the sound back end; everyone else waits for it or goes on without.
@@ -50,7 +171,6 @@ uint64_t gFinishedTicket = 0;
 uint64_t gFinishedAt = 0;  // the callback that handed over the finished wave's last samples
 MusicRenderer gMusic;
 bool gExitHookSet = false;
-std::thread gOpener;  // the background open; joined by closeDevice
 
 // One callback's mix, called with gMutex held.
 void mixLocked(int16_t* out, int frameCount)
@@ -112,7 +232,6 @@ bool waveDoneLocked(uint64_t ticket)
 
 void closeAtExit() { closeDevice(); }
 
-#if defined(__linux__)
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 // ALSA's library prints its complaints to stderr when there is no sound card;
@@ -132,31 +251,39 @@ void silenceAlsa()
     if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler")))
         set(quietAlsa);
 }
-#else
-void silenceAlsa() {}
-#endif
 
+// The device is closed (and the worker joined) before the statics it uses go.
 void ensureExitHook()
 {
+    std::lock_guard lock(gWorkMutex);
     if (!gExitHookSet) {
         gExitHookSet = true;
         std::atexit(closeAtExit);
     }
 }
 
-// The slow part of an open, run by the thread that moved the state from Closed
-// to Opening, without gMutex held (the back end may take its time).
+// The slow part of an open, on the worker, without gMutex held (the back end
+// may take its time). Does nothing unless an open is wanted.
 void finishOpen()
 {
-    silenceAlsa();
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Morlek");
+    {
+        std::lock_guard lock(gMutex);
+        if (gState != State::Opening)
+            return;  // done meanwhile (by a job that needed it at once), or closed
+    }
     SDL_AudioDeviceID device = 0;
     QString error;
     SDL_AudioSpec have{};
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = QString::fromUtf8(SDL_GetError());
-    } else {
+    // A missing library is the same as no sound card.
+    const bool loaded = loadSdl(error);
+    if (loaded) {
+        silenceAlsa();
+        gSdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        gSdl.SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Morlek");
+    }
+    if (loaded && gSdl.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = QString::fromUtf8(gSdl.GetError());
+    } else if (loaded) {
         SDL_AudioSpec want{};
         want.freq = kWantedRate;
         want.format = AUDIO_S16SYS;
@@ -165,10 +292,10 @@ void finishOpen()
         want.callback = deviceCallback;
         // No changes allowed: SDL converts to whatever the card takes, so the mix
         // and the music always see 16-bit stereo at the rate asked for.
-        device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        device = gSdl.OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (device == 0) {
-            error = QString::fromUtf8(SDL_GetError());
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            error = QString::fromUtf8(gSdl.GetError());
+            gSdl.QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
     {
@@ -188,10 +315,72 @@ void finishOpen()
     }
     gChanged.notify_all();
     if (device != 0)
-        SDL_PauseAudioDevice(device, 0);
+        gSdl.PauseAudioDevice(device, 0);
 }
 
 }  // namespace
+
+bool loadLibrary(const QString& soname, std::initializer_list<LibrarySymbol> symbols, QString& error)
+{
+    void* lib = dlopen(soname.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* why = dlerror();
+        error = why ? QString::fromLocal8Bit(why) : soname + QStringLiteral(": cannot be opened");
+        return false;
+    }
+    for (const LibrarySymbol& s : symbols) {
+        void* address = dlsym(lib, s.name);
+        if (!address) {
+            error = soname + QStringLiteral(": no function ") + QString::fromLatin1(s.name);
+            for (const LibrarySymbol& t : symbols)
+                *t.slot = nullptr;
+            dlclose(lib);
+            return false;
+        }
+        *s.slot = address;
+    }
+    return true;
+}
+
+QString sdlLibraryName()
+{
+    std::lock_guard lock(gLibraryMutex);
+    return gSdlNameOverride.isEmpty() ? QString::fromLatin1(kSdlLibrary) : gSdlNameOverride;
+}
+
+QString synthLibraryName()
+{
+    std::lock_guard lock(gLibraryMutex);
+    return gSynthNameOverride.isEmpty() ? QString::fromLatin1(kSynthLibrary) : gSynthNameOverride;
+}
+
+void runOnWorker(std::function<void()> job)
+{
+    ensureExitHook();
+    {
+        std::lock_guard lock(gWorkMutex);
+        gJobs.push_back(std::move(job));
+        if (!gWorker.joinable()) {
+            gWorker = std::thread(workerLoop);
+            gWorkerId = gWorker.get_id();
+        }
+    }
+    gWorkChanged.notify_all();
+}
+
+bool onWorker()
+{
+    std::lock_guard lock(gWorkMutex);
+    return gWorker.joinable() && gWorkerId == std::this_thread::get_id();
+}
+
+void waitForWorkerIdle()
+{
+    std::unique_lock lock(gWorkMutex);
+    if (gWorkerId == std::this_thread::get_id())
+        return;
+    gWorkChanged.wait(lock, [] { return !gWorker.joinable() || (gJobs.empty() && !gWorkerBusy); });
+}
 
 void openDeviceInBackground()
 {
@@ -201,38 +390,40 @@ void openDeviceInBackground()
             return;
         gState = State::Opening;
     }
-    ensureExitHook();
-    if (gOpener.joinable())
-        gOpener.join();  // an earlier opener that has long finished
-    gOpener = std::thread(finishOpen);
+    runOnWorker(finishOpen);
 }
 
 bool openDevice(int64_t waitMs)
 {
-    {
-        std::unique_lock lock(gMutex);
-        if (gState == State::Opening) {
-            gChanged.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(waitMs, 0)),
-                              [] { return gState != State::Opening; });
-            if (gState == State::Opening)
-                return false;  // still under way: this caller goes on without
+    if (onWorker()) {
+        {
+            std::lock_guard lock(gMutex);
+            if (gState == State::Open || gState == State::Offline)
+                return true;
+            if (gState == State::Failed)
+                return false;
+            gState = State::Opening;  // an open queued behind this job then finds it done
         }
-        if (gState == State::Open || gState == State::Offline)
-            return true;
-        if (gState == State::Failed)
-            return false;
-        gState = State::Opening;
+        finishOpen();
+    } else {
+        openDeviceInBackground();
     }
-    ensureExitHook();
-    finishOpen();
-    std::lock_guard lock(gMutex);
-    return gState == State::Open;
+    std::unique_lock lock(gMutex);
+    gChanged.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(waitMs, 0)),
+                      [] { return gState != State::Opening; });
+    return gState == State::Open || gState == State::Offline;
 }
 
 bool isOpen()
 {
     std::lock_guard lock(gMutex);
     return gState == State::Open || gState == State::Offline;
+}
+
+bool openFailed()
+{
+    std::lock_guard lock(gMutex);
+    return gState == State::Failed;
 }
 
 QString openError()
@@ -255,8 +446,7 @@ int bufferFrames()
 
 void closeDevice()
 {
-    if (gOpener.joinable() && gOpener.get_id() != std::this_thread::get_id())
-        gOpener.join();
+    stopWorker();
     SDL_AudioDeviceID device = 0;
     bool quitSdl = false;
     {
@@ -273,9 +463,9 @@ void closeDevice()
     gChanged.notify_all();
     // Closing joins the audio thread, which may be waiting for gMutex: never hold it here.
     if (device != 0)
-        SDL_CloseAudioDevice(device);
+        gSdl.CloseAudioDevice(device);
     if (quitSdl)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        gSdl.QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void setMusicRenderer(MusicRenderer renderer)
@@ -345,6 +535,46 @@ void waitForWave(uint64_t ticket, int64_t timeoutMs)
     gChanged.wait_until(lock, deadline, [ticket] { return waveDoneLocked(ticket); });
 }
 
+WaveSamples decodeWave(const QByteArray& image, int deviceRate)
+{
+    QString error;
+    if (image.isEmpty() || !loadSdl(error))
+        return nullptr;
+    SDL_RWops* rw = gSdl.RWFromConstMem(image.constData(), int(image.size()));
+    if (!rw)
+        return nullptr;
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!gSdl.LoadWAV_RW(rw, 1, &spec, &data, &length))
+        return nullptr;
+
+    SDL_AudioCVT cvt{};
+    const int built =
+        gSdl.BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kChannels, deviceRate);
+    if (built < 0 || int64_t(length) * cvt.len_mult > INT_MAX) {
+        gSdl.FreeWAV(data);
+        return nullptr;
+    }
+    std::vector<Uint8> work(size_t(length) * size_t(cvt.len_mult));
+    if (length > 0)
+        std::memcpy(work.data(), data, length);
+    gSdl.FreeWAV(data);
+    int converted = int(length);
+    if (built == 1) {
+        cvt.buf = work.data();
+        cvt.len = int(length);
+        if (gSdl.ConvertAudio(&cvt) != 0)
+            return nullptr;
+        converted = cvt.len_cvt;
+    }
+    const size_t frameBytes = kChannels * sizeof(int16_t);
+    auto samples = std::make_shared<std::vector<int16_t>>(size_t(converted) / frameBytes * kChannels);
+    if (!samples->empty())
+        std::memcpy(samples->data(), work.data(), samples->size() * sizeof(int16_t));
+    return samples;
+}
+
 bool openOfflineDevice(int rate, int buffer)
 {
     closeDevice();
@@ -369,3 +599,25 @@ void renderOffline(int16_t* out, int frameCount)
 }
 
 }  // namespace platform::audio
+
+namespace platform {
+
+void setSoundLibraryNames(const QString& sdl, const QString& synth)
+{
+    std::lock_guard lock(audio::gLibraryMutex);
+    audio::gSdlNameOverride = sdl;
+    audio::gSynthNameOverride = synth;
+}
+
+void holdSoundWorker(bool hold)
+{
+    {
+        std::lock_guard lock(audio::gWorkMutex);
+        audio::gWorkerHeld = hold;
+    }
+    audio::gWorkChanged.notify_all();
+}
+
+void waitForSoundWorker() { audio::waitForWorkerIdle(); }
+
+}  // namespace platform

@@ -3,17 +3,23 @@
 // music (the media control stand-in). Internal to the platform layer: game code
 // never includes this header.
 //
-// The device is opened on first use with a callback that asks the music
-// renderer, if one is installed, for its frames and mixes the playing wave sound
-// on top. The output is interleaved signed 16-bit stereo at sampleRate().
+// Nothing about sound is loaded until the program first needs it: the sound
+// library is opened at run time (dlopen) on the sound worker, a thread of its
+// own, together with the device, so that a player who keeps sound and music
+// off never pays for them and the window never waits for a sound card.
 //
-// No sound card is a normal case: openDevice() fails quickly, keeps the reason
-// in openError(), and stays failed for the rest of the run (no repeated, slow
-// probing of audio back ends) until closeDevice().
+// The device is opened with a callback that asks the music renderer, if one is
+// installed, for its frames and mixes the playing wave sound on top. The output
+// is interleaved signed 16-bit stereo at sampleRate().
+//
+// No sound card (or no sound library) is a normal case: the open fails
+// quickly, keeps the reason in openError(), and stays failed for the rest of
+// the run (no repeated, slow probing of audio back ends) until closeDevice().
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -25,18 +31,50 @@ constexpr int kChannels = 2;
 // background: long enough for any sound back end to answer or give up.
 constexpr int64_t kOpenWaitMs = 3000;
 
-// Starts opening the device on a thread of its own and returns at once, so the
-// program's start never waits for the sound card (opening takes about 100 ms,
-// even when there is none to find). Does nothing once the device is open, being
-// opened, or has failed. Call from the user-interface thread.
+// --- the sound worker ----------------------------------------------------------
+
+// Runs job on the sound worker, after the jobs before it, and returns at once;
+// the worker starts with the first job. A job may take its time (libraries,
+// the device, the soundfont) but must never wait for the user-interface thread.
+void runOnWorker(std::function<void()> job);
+// True on the worker itself.
+bool onWorker();
+// Returns once the worker has no job queued or running.
+void waitForWorkerIdle();
+
+// --- libraries opened at run time ---------------------------------------------
+
+// One function wanted from a library, and where its address goes.
+struct LibrarySymbol {
+    const char* name;
+    void** slot;
+};
+// Opens the shared library soname (kept open for the rest of the run) and
+// looks up every symbol. False, with the reason in error ("libX.so.1: cannot
+// open shared object file...", or the name of the function missing), when the
+// library cannot be opened or lacks any of them; the slots are then left null.
+bool loadLibrary(const QString& soname, std::initializer_list<LibrarySymbol> symbols, QString& error);
+// The name the loader opens for the sound library and for the synthesizer
+// (a test may have put others in their place).
+QString sdlLibraryName();
+QString synthLibraryName();
+
+// --- the device ----------------------------------------------------------------
+
+// Starts opening the device (and loading the sound library) on the worker and
+// returns at once. Does nothing once the device is open, being opened, or has
+// failed.
 void openDeviceInBackground();
 
-// Opens the device if it is not open yet; true when it is open. An open under
-// way in the background is waited for, at most waitMs; if it has not finished
-// by then the answer is false and the open carries on, so a later call may
-// find the device open.
+// Opens the device if it is not open yet; true when it is open. On the worker
+// the open is done there and then. Elsewhere the open goes to the worker and is
+// waited for, at most waitMs; if it has not finished by then the answer is
+// false and the open carries on, so a later call may find the device open.
 bool openDevice(int64_t waitMs = kOpenWaitMs);
 bool isOpen();
+// True once an open has failed (until closeDevice): a cheap question that
+// never starts an open.
+bool openFailed();
 // Why the last open failed (the back end's text); empty when it did not fail.
 QString openError();
 // The device's frames per second and frames per callback; 0 while closed.
@@ -44,8 +82,9 @@ int sampleRate();
 int bufferFrames();
 
 // Stops everything and closes the device; the next openDevice() tries afresh.
-// A background open still under way is waited for first. Runs by itself at
-// program exit.
+// The worker finishes the job it is running (jobs still queued are dropped:
+// every job re-reads what is wanted when it runs, and the next request queues
+// another) and ends. Runs by itself at program exit. Not on the worker.
 void closeDevice();
 
 // The music source: fills frameCount interleaved stereo frames (2 * frameCount
@@ -73,6 +112,11 @@ uint64_t callbackCount();
 
 // Samples in the device format (interleaved stereo at sampleRate()).
 using WaveSamples = std::shared_ptr<const std::vector<int16_t>>;
+
+// Decodes a WAVE image and converts it once to the device format at
+// deviceRate; nullptr when it cannot be read. Opens the sound library if no one
+// has yet (an offline device has no other reason to).
+WaveSamples decodeWave(const QByteArray& image, int deviceRate);
 
 // Starts a wave, ending any wave still playing, and returns its ticket (0 when
 // the device is not open). tag names the sound's source, for a purge by name.

@@ -169,51 +169,153 @@ SmfCheck checkSmf(const QByteArray& bytes)
 
 // ---- the synthesizer ---------------------------------------------------------
 //
-// One FluidSynth synthesizer for the run, made with the soundfont on the first
-// open that needs it, renders into the sound device through the music
-// renderer. The audio thread calls the renderer under the device lock; the
-// user-interface thread changes what it reads (gRendering, gRenderSynth) only
-// under that lock, and touches the synthesizer itself only while gRendering is
-// false, so the two never use it at once. The lock is held for a few
-// assignments at a time, never for file or synthesizer work.
+// The synthesizer library is opened at run time, on the sound worker, the
+// first time a piece is opened; until then only its types are known here.
 
+struct FluidApi {
+    decltype(&::new_fluid_settings) new_settings = nullptr;
+    decltype(&::delete_fluid_settings) delete_settings = nullptr;
+    decltype(&::fluid_settings_setnum) settings_setnum = nullptr;
+    decltype(&::fluid_settings_setstr) settings_setstr = nullptr;
+    decltype(&::fluid_settings_setint) settings_setint = nullptr;
+    decltype(&::new_fluid_synth) new_synth = nullptr;
+    decltype(&::delete_fluid_synth) delete_synth = nullptr;
+    decltype(&::fluid_synth_sfload) synth_sfload = nullptr;
+    decltype(&::fluid_synth_system_reset) synth_system_reset = nullptr;
+    decltype(&::fluid_synth_write_s16) synth_write_s16 = nullptr;
+    decltype(&::new_fluid_player) new_player = nullptr;
+    decltype(&::delete_fluid_player) delete_player = nullptr;
+    decltype(&::fluid_player_add_mem) player_add_mem = nullptr;
+    decltype(&::fluid_player_play) player_play = nullptr;
+    decltype(&::fluid_set_log_function) set_log_function = nullptr;
+};
+
+template <typename F>
+platform::audio::LibrarySymbol symbol(const char* name, F& slot)
+{
+    return {name, reinterpret_cast<void**>(&slot)};
+}
+
+// Filled once by the worker and then left alone; the audio thread reads it only
+// after the device lock has handed it a synthesizer made with it.
+FluidApi gFluid;
+bool gFluidLoaded = false;
+
+// Opens the synthesizer library unless it is open; false with the reason.
+bool loadFluid(QString& error)
+{
+    const QString name = platform::audio::synthLibraryName();
+    const bool real = name == QLatin1String("libfluidsynth.so.3");
+    if (gFluidLoaded && real)
+        return true;
+    FluidApi api;
+    if (!platform::audio::loadLibrary(
+            name,
+            {symbol("new_fluid_settings", api.new_settings), symbol("delete_fluid_settings", api.delete_settings),
+             symbol("fluid_settings_setnum", api.settings_setnum),
+             symbol("fluid_settings_setstr", api.settings_setstr),
+             symbol("fluid_settings_setint", api.settings_setint), symbol("new_fluid_synth", api.new_synth),
+             symbol("delete_fluid_synth", api.delete_synth), symbol("fluid_synth_sfload", api.synth_sfload),
+             symbol("fluid_synth_system_reset", api.synth_system_reset),
+             symbol("fluid_synth_write_s16", api.synth_write_s16), symbol("new_fluid_player", api.new_player),
+             symbol("delete_fluid_player", api.delete_player), symbol("fluid_player_add_mem", api.player_add_mem),
+             symbol("fluid_player_play", api.player_play),
+             symbol("fluid_set_log_function", api.set_log_function)},
+            error))
+        return false;
+    if (!real) {
+        error = name + QStringLiteral(": not the synthesizer this program plays with");
+        return false;
+    }
+    // Failures are reported by their error numbers; FluidSynth's own messages
+    // would only clutter the terminal.
+    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+        api.set_log_function(level, nullptr, nullptr);
+    gFluid = api;
+    gFluidLoaded = true;
+    return true;
+}
+
+// Two threads meet here. The user-interface thread runs the commands and says
+// what it wants (gWanted); the sound worker makes the synthesizer and the
+// player and says what it has made ready (gLive); the audio thread renders.
+// What they share is guarded by the device lock, held for a few assignments at
+// a time. The synthesizer and the player themselves belong to the worker: the
+// audio thread renders only while gRendering, and the worker switches that off
+// (under the lock, so no callback is running) before it touches them.
+
+struct Wanted {
+    uint64_t piece = 0;  // the open piece's number; 0 when none is open
+    QByteArray data;     // its file
+    uint64_t start = 0;  // the play from its beginning asked for last; 0 before the first
+    bool sounding = false;  // playing, not paused
+};
+struct Live {
+    uint64_t piece = 0;
+    uint64_t start = 0;
+    int rate = 0;
+};
+
+Wanted gWanted;                          // guarded by the device lock
+Live gLive;                              // guarded by the device lock
+uint64_t gFailedPiece = 0;               // guarded by the device lock: the worker could not
+uint32_t gFailure = 0;                   //   make this piece ready, for this reason
+fluid_synth_t* gRenderSynth = nullptr;   // guarded by the device lock
+bool gRendering = false;                 // guarded by the device lock
+int64_t gFramesPlayed = 0;               // guarded by the device lock
+
+// The worker's own.
 fluid_settings_t* gSettings = nullptr;
 fluid_synth_t* gSynth = nullptr;
+fluid_player_t* gPlayer = nullptr;
 int gSynthRate = 0;
+// A soundfont is loaded: the open need not look at the file again.
+std::atomic<bool> gSynthReady{false};
 
-fluid_synth_t* gRenderSynth = nullptr;  // guarded by the device lock
-bool gRendering = false;                // guarded by the device lock
-std::atomic<int64_t> gFramesPlayed{0};  // written by the audio thread, read without the lock
+void updateRenderingLocked()
+{
+    gRendering = gRenderSynth && gWanted.piece != 0 && gWanted.start != 0 && gWanted.sounding &&
+                 gLive.piece == gWanted.piece && gLive.start == gWanted.start;
+}
 
 void renderMusic(int16_t* frames, int frameCount)
 {
-    if (!gRendering || !gRenderSynth) {
+    if (!gRendering) {
         std::memset(frames, 0, size_t(frameCount) * platform::audio::kChannels * sizeof(int16_t));
         return;
     }
-    fluid_synth_write_s16(gRenderSynth, frameCount, frames, 0, 2, frames, 1, 2);
-    gFramesPlayed.fetch_add(frameCount, std::memory_order_relaxed);
+    gFluid.synth_write_s16(gRenderSynth, frameCount, frames, 0, 2, frames, 1, 2);
+    gFramesPlayed += frameCount;
 }
 
-void setRendering(bool on, bool restartCount)
+// Takes the synthesizer off the air, so that the worker may change it.
+void takeOffAir(bool forgetSynth)
 {
     platform::audio::DeviceLock lock;
-    gRendering = on;
-    if (restartCount)
-        gFramesPlayed.store(0, std::memory_order_relaxed);
+    gRendering = false;
+    gLive = Live{};
+    if (forgetSynth)
+        gRenderSynth = nullptr;
+}
+
+void dropPlayer()
+{
+    if (!gPlayer)
+        return;
+    takeOffAir(false);
+    gFluid.delete_player(gPlayer);
+    gPlayer = nullptr;
 }
 
 void dropSynth()
 {
-    {
-        platform::audio::DeviceLock lock;
-        gRendering = false;
-        gRenderSynth = nullptr;
-    }
+    dropPlayer();
+    takeOffAir(true);
+    gSynthReady = false;
     if (gSynth)
-        delete_fluid_synth(gSynth);
+        gFluid.delete_synth(gSynth);
     if (gSettings)
-        delete_fluid_settings(gSettings);
+        gFluid.delete_settings(gSettings);
     gSynth = nullptr;
     gSettings = nullptr;
     gSynthRate = 0;
@@ -221,7 +323,8 @@ void dropSynth()
 
 // A whole soundfont file: a RIFF file of sound banks (SoundFont, or DLS) that
 // is as long as its header says. A truncated one is turned away here, before
-// the loaders pick it apart and complain about it on the terminal.
+// the loaders pick it apart and complain about it on the terminal. Reads the
+// 12 bytes of the header only.
 bool plausibleSoundfont(const QString& path)
 {
     QFile f(path);
@@ -238,47 +341,113 @@ bool plausibleSoundfont(const QString& path)
     return riffSize + 8 <= uint64_t(f.size());
 }
 
-// A synthesizer for the device's rate, with the soundfont loaded.
+// A synthesizer for the device's rate, with the soundfont loaded. On the worker.
 uint32_t ensureSynth(int rate)
 {
     if (gSynth && gSynthRate == rate)
         return 0;
     dropSynth();  // made for another rate (a test's device): make it afresh
 
-    static bool quiet = false;
-    if (!quiet) {
-        // Failures are reported by their error numbers; FluidSynth's own
-        // messages would only clutter the terminal.
-        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-            fluid_set_log_function(level, nullptr, nullptr);
-        quiet = true;
-    }
     const QString soundfont = platform::soundfontPath();
     if (!plausibleSoundfont(soundfont))
         return MciNoSoundfont;
 
-    gSettings = new_fluid_settings();
+    gSettings = gFluid.new_settings();
     if (!gSettings)
         return MciSynthFailed;
-    fluid_settings_setnum(gSettings, "synth.sample-rate", double(rate));
+    gFluid.settings_setnum(gSettings, "synth.sample-rate", double(rate));
     // The player keeps time by the samples rendered, so its clock is the device's.
-    fluid_settings_setstr(gSettings, "player.timing-source", "sample");
+    gFluid.settings_setstr(gSettings, "player.timing-source", "sample");
     // No reset when a piece ends: its last notes fade out naturally.
-    fluid_settings_setint(gSettings, "player.reset-synth", 0);
-    fluid_settings_setnum(gSettings, "synth.gain", 0.5);
-    gSynth = new_fluid_synth(gSettings);
+    gFluid.settings_setint(gSettings, "player.reset-synth", 0);
+    gFluid.settings_setnum(gSettings, "synth.gain", 0.5);
+    gSynth = gFluid.new_synth(gSettings);
     if (!gSynth) {
         dropSynth();
         return MciSynthFailed;
     }
-    if (fluid_synth_sfload(gSynth, soundfont.toLocal8Bit().constData(), 1) == FLUID_FAILED) {
+    if (gFluid.synth_sfload(gSynth, soundfont.toLocal8Bit().constData(), 1) == FLUID_FAILED) {
         dropSynth();
         return MciNoSoundfont;
     }
     gSynthRate = rate;
+    gSynthReady = true;
     platform::audio::DeviceLock lock;
     gRenderSynth = gSynth;
     return 0;
+}
+
+fluid_player_t* newPlayer(const QByteArray& data)
+{
+    fluid_player_t* player = gFluid.new_player(gSynth);
+    if (!player)
+        return nullptr;
+    if (gFluid.player_add_mem(player, data.constData(), size_t(data.size())) != FLUID_OK) {
+        gFluid.delete_player(player);
+        return nullptr;
+    }
+    return player;
+}
+
+// The worker's one job for the music: makes ready what the commands want
+// (the device, the synthesizer with its soundfont, the piece's player, started
+// when a play asked for it), or tears down what is no longer wanted. Each
+// command that changes what is wanted queues it again, so a job that finds the
+// wish changed under it may simply stop.
+void makeReady()
+{
+    Wanted wish;
+    {
+        platform::audio::DeviceLock lock;
+        wish = gWanted;
+        if (wish.piece != 0 && gLive.piece == wish.piece && gLive.start == wish.start)
+            return;  // done already
+    }
+    if (wish.piece == 0) {
+        if (gPlayer) {
+            dropPlayer();
+            gFluid.synth_system_reset(gSynth);
+        }
+        return;
+    }
+    const auto fail = [&](uint32_t error) {
+        takeOffAir(false);
+        platform::audio::DeviceLock lock;
+        if (gWanted.piece == wish.piece) {
+            gFailedPiece = wish.piece;
+            gFailure = error;
+        }
+    };
+    if (!platform::audio::openDevice())
+        return fail(MciNoOutput);
+    const int rate = platform::audio::sampleRate();
+    QString why;
+    if (rate <= 0 || !loadFluid(why))
+        return fail(MciNoOutput);  // no synthesizer is the same as no device
+    if (const uint32_t error = ensureSynth(rate))
+        return fail(error);
+    // Installed with every piece: whoever used the device in between may have
+    // put another renderer in its place.
+    platform::audio::setMusicRenderer(renderMusic);
+
+    // A fresh player for every start (FluidSynth's runs on past its end), on a
+    // synthesizer returned to its state at start.
+    dropPlayer();
+    takeOffAir(false);
+    gFluid.synth_system_reset(gSynth);
+    gPlayer = newPlayer(wish.data);
+    if (!gPlayer)
+        return fail(MciSynthFailed);
+    if (wish.start != 0)
+        gFluid.player_play(gPlayer);
+
+    platform::audio::DeviceLock lock;
+    gRenderSynth = gSynth;
+    if (gWanted.piece == wish.piece && gWanted.start == wish.start) {
+        gLive = Live{wish.piece, wish.start, rate};
+        gFramesPlayed = 0;
+    }
+    updateRenderingLocked();
 }
 
 // ---- the open piece ------------------------------------------------------------
@@ -287,47 +456,78 @@ enum class Mode { Stopped, Playing, Paused };
 
 struct Piece {
     std::string alias;  // in lower case: aliases are compared without case
-    QByteArray data;    // the file, kept for playing it again from the start
+    uint64_t id = 0;
     int64_t lengthMs = 0;
-    fluid_player_t* player = nullptr;
     Mode mode = Mode::Stopped;
     bool started = false;  // played since it was opened or last restarted
 };
 
 std::optional<Piece> gPiece;
+uint64_t gNextPiece = 0;
+uint64_t gNextStart = 0;
 std::mutex gCommandMutex;  // one command at a time
 std::function<uint32_t(const QString&, QString&)> gSeam;
 
+// Changes what the commands want, and has the worker follow.
+template <typename Change>
+void want(Change change, bool worker)
+{
+    {
+        platform::audio::DeviceLock lock;
+        change(gWanted);
+        updateRenderingLocked();
+    }
+    if (worker)
+        platform::audio::runOnWorker(makeReady);
+}
+
 int64_t positionMs(const Piece& piece)
 {
-    if (!piece.started || gSynthRate <= 0)
+    if (!piece.started)
         return 0;
-    const int64_t ms = gFramesPlayed.load(std::memory_order_relaxed) * 1000 / gSynthRate;
+    platform::audio::DeviceLock lock;
+    if (gLive.piece != piece.id || gLive.start != gWanted.start || gLive.rate <= 0)
+        return 0;  // the play is accepted and still being made ready
+    const int64_t ms = gFramesPlayed * 1000 / gLive.rate;
     // The synthesizer goes on rendering the last notes' fading after the end.
     return std::clamp<int64_t>(ms, 0, piece.lengthMs);
 }
 
-fluid_player_t* newPlayer(const QByteArray& data)
+// A failure the worker found, handed over once: by the play itself, or by the
+// first command after it (before the play, the length is still told as
+// usual). The piece then stands stopped, as though never played.
+uint32_t takeFailure(Piece& piece, bool byPlay)
 {
-    fluid_player_t* player = new_fluid_player(gSynth);
-    if (!player)
-        return nullptr;
-    if (fluid_player_add_mem(player, data.constData(), size_t(data.size())) != FLUID_OK) {
-        delete_fluid_player(player);
-        return nullptr;
+    if (!byPlay && !piece.started)
+        return 0;
+    uint32_t error = 0;
+    {
+        platform::audio::DeviceLock lock;
+        if (gFailedPiece != piece.id)
+            return 0;
+        error = gFailure;
+        gFailedPiece = 0;
+        gFailure = 0;
+        gWanted.sounding = false;
+        gWanted.start = 0;
+        updateRenderingLocked();
     }
-    return player;
+    piece.mode = Mode::Stopped;
+    piece.started = false;
+    return error;
 }
 
-// Ends the piece's sound and returns the synthesizer to its state at start.
-void silence(Piece& piece)
+// The piece has been made ready, and the device it was made for has gone.
+bool deviceGone(const Piece& piece)
 {
-    setRendering(false, false);
-    if (piece.player)
-        delete_fluid_player(piece.player);
-    piece.player = nullptr;
-    if (gSynth)
-        fluid_synth_system_reset(gSynth);
+    int rate = 0;
+    {
+        platform::audio::DeviceLock lock;
+        if (gLive.piece != piece.id)
+            return false;
+        rate = gLive.rate;
+    }
+    return !platform::audio::isOpen() || platform::audio::sampleRate() != rate;
 }
 
 // ---- the command text ------------------------------------------------------------
@@ -412,27 +612,31 @@ uint32_t openPiece(const std::vector<std::string>& w)
     if (check.error != 0)
         return check.error;
 
-    if (!platform::audio::openDevice())
+    // What is cheap to know is told at once; the device, the synthesizer and
+    // the soundfont are made ready on the worker, and what goes wrong there is
+    // told by the commands after the play.
+    if (platform::audio::openFailed())
         return MciNoOutput;
-    const int rate = platform::audio::sampleRate();
-    if (rate <= 0)
-        return MciNoOutput;
-    if (const uint32_t err = ensureSynth(rate))
-        return err;
-    // Installed with every open: whoever used the device in between may have
-    // put another renderer in its place.
-    platform::audio::setMusicRenderer(renderMusic);
-    setRendering(false, true);
+    if (!gSynthReady && !plausibleSoundfont(platform::soundfontPath()))
+        return MciNoSoundfont;
 
-    fluid_player_t* player = newPlayer(data);
-    if (!player)
-        return MciSynthFailed;
     Piece piece;
     piece.alias = alias;
-    piece.data = std::move(data);
+    piece.id = ++gNextPiece;
     piece.lengthMs = check.lengthMs;
-    piece.player = player;
     gPiece = std::move(piece);
+    want(
+        [&](Wanted& w) {
+            w = Wanted{};
+            w.piece = gPiece->id;
+            w.data = std::move(data);
+        },
+        true);
+    {
+        platform::audio::DeviceLock lock;
+        gFailedPiece = 0;
+        gFailure = 0;
+    }
     return 0;
 }
 
@@ -445,33 +649,27 @@ Piece* findPiece(const std::vector<std::string>& w)
 
 uint32_t playPiece(Piece& piece)
 {
-    if (!platform::audio::isOpen() || platform::audio::sampleRate() != gSynthRate)
+    if (const uint32_t error = takeFailure(piece, true))
+        return error;
+    if (platform::audio::openFailed() || deviceGone(piece))
         return MciNoOutput;
     const bool ended = piece.started && positionMs(piece) >= piece.lengthMs;
-    if (ended) {
-        // Played again from its start, with a fresh player (FluidSynth's has
-        // run past its end and keeps counting there).
-        silence(piece);
-        piece.player = newPlayer(piece.data);
-        if (!piece.player) {
-            piece.mode = Mode::Stopped;
-            piece.started = false;
-            return MciSynthFailed;
-        }
-        piece.started = false;
-    }
-    if (!piece.started) {
-        if (!piece.player && !(piece.player = newPlayer(piece.data)))
-            return MciSynthFailed;
-        fluid_player_play(piece.player);
+    if (!piece.started || ended) {
+        // From its start, with a fresh player; accepted at once.
         piece.started = true;
         piece.mode = Mode::Playing;
-        setRendering(true, true);
+        const uint64_t start = ++gNextStart;
+        want(
+            [start](Wanted& w) {
+                w.start = start;
+                w.sounding = true;
+            },
+            true);
         return 0;
     }
     if (piece.mode != Mode::Playing) {
         piece.mode = Mode::Playing;
-        setRendering(true, false);
+        want([](Wanted& w) { w.sounding = true; }, false);
     }
     return 0;
 }
@@ -483,6 +681,8 @@ uint32_t statusAnswer(const Piece& piece, const std::string& item, std::string& 
         answer = std::to_string(piece.lengthMs);
     else if (key == "position")
         answer = std::to_string(positionMs(piece));
+    else if (key == "mode")
+        answer = piece.mode == Mode::Playing ? "playing" : piece.mode == Mode::Paused ? "paused" : "stopped";
     else
         return MciUnknownStatus;
     return 0;
@@ -508,27 +708,33 @@ uint32_t run(const std::vector<std::string>& w, std::string& answer)
 
     if (verb == "play")
         return playPiece(*piece);
+    if (verb == "close") {
+        gPiece.reset();
+        want([](Wanted& w) { w = Wanted{}; }, true);
+        platform::audio::DeviceLock lock;
+        gFailedPiece = 0;
+        gFailure = 0;
+        return 0;
+    }
+    if (const uint32_t error = takeFailure(*piece, false))
+        return error;
     if (verb == "pause") {
         if (piece->mode == Mode::Playing) {
-            setRendering(false, false);
             piece->mode = Mode::Paused;
+            want([](Wanted& w) { w.sounding = false; }, false);
         }
         return 0;
     }
     if (verb == "resume") {
         if (piece->mode == Mode::Paused) {
-            if (!platform::audio::isOpen())
+            if (platform::audio::openFailed() || deviceGone(*piece))
                 return MciNoOutput;
             piece->mode = Mode::Playing;
-            setRendering(true, false);
+            want([](Wanted& w) { w.sounding = true; }, false);
         }
         return 0;
     }
-    if (verb == "status")
-        return statusAnswer(*piece, w[2], answer);
-    silence(*piece);  // close
-    gPiece.reset();
-    return 0;
+    return statusAnswer(*piece, w[2], answer);
 }
 
 uint32_t giveAnswer(const std::string& answer, char* returnString, uint16_t returnLength)
@@ -611,11 +817,13 @@ void setMciSeam(std::function<uint32_t(const QString& command, QString& answer)>
 void resetMusicDevice()
 {
     std::lock_guard lock(gCommandMutex);
-    if (gPiece) {
-        silence(*gPiece);
-        gPiece.reset();
-    }
-    dropSynth();
+    gPiece.reset();
+    want([](Wanted& w) { w = Wanted{}; }, false);
+    platform::audio::runOnWorker([] {
+        if (gFluidLoaded)
+            dropSynth();
+    });
+    platform::audio::waitForWorkerIdle();
 }
 
 }  // namespace platform

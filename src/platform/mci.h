@@ -19,7 +19,17 @@
 //   status <alias> position   how far it has played, in milliseconds; once the
 //                             piece has ended this is exactly its length, until
 //                             it is played again or closed
+//   status <alias> mode       "playing", "paused" or "stopped"
 //   close <alias>    stops and closes the piece
+//
+// The open checks the file, and whether the device or the soundfont is known
+// to be missing, and returns at once; a play is accepted at once too, and the
+// piece counts as playing from then on. The device, the synthesizer and the
+// soundfont are made ready on the sound worker (see audio_device.h), and the
+// piece sounds, and its position moves, once they are. A failure found there
+// (no sound card, no synthesizer library, a soundfont the synthesizer refuses)
+// is the result of the play, when it is known by then, or else of the first
+// command on the piece after the play, once; the piece then stands stopped.
 //
 // The answer of a status command is written as decimal text with a closing zero
 // into returnString, when returnLength has room for it; with no buffer the
@@ -28,10 +38,10 @@
 // player does not loop by itself.
 //
 // The result is 0 on success, otherwise one of the error numbers below, whose
-// text mciGetErrorStringA gives. No sound card is a normal case: the open then
-// fails with MciNoOutput. The General MIDI instruments come from the soundfont
-// in the platform settings (settings.h), loaded once, by the first open that
-// needs them.
+// text mciGetErrorStringA gives. No sound card is a normal case: it is told as
+// MciNoOutput. The General MIDI instruments come from the soundfont in the
+// platform settings (settings.h), loaded once, for the first piece that needs
+// them.
 //
 // The command text is taken as UTF-8. hwndCallback (for notification) is not
 // supported and ignored. Call from the user-interface thread.

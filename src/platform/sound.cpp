@@ -1,14 +1,10 @@
 #include "platform/sound.h"
 #include "platform/testing.h"
 
-#define SDL_MAIN_HANDLED
-#include <SDL.h>
-
 #include <QFile>
 #include <QHash>
 #include <algorithm>
-#include <climits>
-#include <cstring>
+#include <mutex>
 
 #include "platform/audio_device.h"
 #include "platform/files.h"
@@ -21,53 +17,58 @@ std::function<bool(const platform::SoundCall&)> gSeam;
 // before it gives up waiting (a stalled sound card must not hang the game).
 constexpr int64_t kSyncSlackMs = 2000;
 
-// A sound asked for while the device is still being opened in the background
-// (see platform::prepareSound) waits this long for it; if the device is not
-// ready by then, the sound plays nothing and reports failure, as with no sound
-// card, and the open carries on for the sounds after it. The open starts with
-// the program and the first sound comes after the user has done something, so
-// in practice nothing waits; the bound keeps a stalled sound back end from
-// freezing the window.
+// The device opens when the first sound is asked for. An asynchronous sound
+// asked for before it is open waits on the sound worker and plays as soon as
+// the open has finished (or is dropped, silently, when there turns out to be
+// no sound card). A synchronous one holds its caller anyway: it waits for the
+// open at most this long, then plays nothing and reports failure, so that a
+// stalled sound back end cannot freeze the window.
 constexpr int64_t kDeviceWaitMs = 200;
 
-// Decodes a WAVE image and converts it once to the device's format.
-platform::audio::WaveSamples decode(const QByteArray& image, int deviceRate)
-{
-    if (image.isEmpty())
-        return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(image.constData(), int(image.size()));
-    if (!rw)
-        return nullptr;
-    SDL_AudioSpec spec{};
-    Uint8* data = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length))
-        return nullptr;
+// The sound waiting for the device. gPendingMutex also orders the starts: every
+// request that starts or ends a sound bumps gSerial under it, so the worker
+// never starts a waiting sound after a later one has begun.
+struct Pending {
+    bool active = false;
+    uint64_t serial = 0;
+    QByteArray image;
+    QByteArray tag;
+    bool loop = false;
+};
+std::mutex gPendingMutex;
+Pending gPending;
+uint64_t gSerial = 0;
 
-    SDL_AudioCVT cvt{};
-    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                        platform::audio::kChannels, deviceRate);
-    if (built < 0 || int64_t(length) * cvt.len_mult > INT_MAX) {
-        SDL_FreeWAV(data);
-        return nullptr;
+// On the worker, after the open it waited for.
+void playPending()
+{
+    Pending p;
+    {
+        std::lock_guard lock(gPendingMutex);
+        if (!gPending.active)
+            return;
+        p = gPending;
     }
-    std::vector<Uint8> work(size_t(length) * size_t(cvt.len_mult));
-    if (length > 0)
-        std::memcpy(work.data(), data, length);
-    SDL_FreeWAV(data);
-    int converted = int(length);
-    if (built == 1) {
-        cvt.buf = work.data();
-        cvt.len = int(length);
-        if (SDL_ConvertAudio(&cvt) != 0)
-            return nullptr;
-        converted = cvt.len_cvt;
-    }
-    const size_t frameBytes = platform::audio::kChannels * sizeof(int16_t);
-    auto samples = std::make_shared<std::vector<int16_t>>(size_t(converted) / frameBytes * platform::audio::kChannels);
-    if (!samples->empty())
-        std::memcpy(samples->data(), work.data(), samples->size() * sizeof(int16_t));
-    return samples;
+    platform::audio::WaveSamples samples;
+    if (platform::audio::isOpen())
+        samples = platform::audio::decodeWave(p.image, platform::audio::sampleRate());
+    std::lock_guard lock(gPendingMutex);
+    if (!gPending.active || gPending.serial != p.serial)
+        return;  // stopped or replaced meanwhile
+    gPending = Pending{};
+    if (samples)
+        platform::audio::startWave(samples, p.loop, p.tag);
+}
+
+// Forgets the waiting sound (all of them with an empty tag); true if one was.
+bool dropPending(const QByteArray& tag = QByteArray())
+{
+    std::lock_guard lock(gPendingMutex);
+    if (!gPending.active || (!tag.isEmpty() && gPending.tag != tag))
+        return false;
+    ++gSerial;
+    gPending = Pending{};
+    return true;
 }
 
 QByteArray fileTag(const QString& nativeFile) { return "file:" + nativeFile.toUtf8(); }
@@ -109,19 +110,19 @@ bool play(const Request& r)
         return gSeam(call);
     }
 
+    // Stopping never opens the device: there is nothing to stop before it is.
     if (r.noSource) {
-        if (!openDevice(kDeviceWaitMs))
-            return false;
-        stopWave();
-        return true;
+        dropPending();
+        if (isOpen())
+            stopWave();
+        return !openFailed();
     }
     if ((r.flags & SND_PURGE) != 0) {
-        if (!openDevice(kDeviceWaitMs))
-            return false;
         const QByteArray tag = memory ? imageTag(r.bytes) : fileTag(file);
-        if (playingTag() == tag)
+        dropPending(tag);
+        if (isOpen() && playingTag() == tag)
             stopWave();
-        return true;
+        return !openFailed();
     }
     if (memory ? r.textOnly : name.isEmpty())
         return false;
@@ -129,9 +130,7 @@ bool play(const Request& r)
     const bool loop = (r.flags & SND_LOOP) != 0;
     if (loop && !async)
         return false;
-    if (!openDevice(kDeviceWaitMs))
-        return false;
-    if ((r.flags & SND_NOSTOP) != 0 && wavePlaying())
+    if (openFailed())
         return false;
 
     QByteArray image;
@@ -146,12 +145,39 @@ bool play(const Request& r)
         image = f.readAll();
         tag = fileTag(file);
     }
+    const bool noStop = (r.flags & SND_NOSTOP) != 0;
+
+    if (!isOpen()) {
+        if (!async) {
+            if (!openDevice(kDeviceWaitMs))
+                return false;
+        } else {
+            {
+                std::lock_guard lock(gPendingMutex);
+                if (noStop && gPending.active)
+                    return false;
+                gPending = Pending{true, ++gSerial, image, tag, loop};
+            }
+            openDeviceInBackground();
+            runOnWorker(playPending);
+            return true;
+        }
+    }
+
+    if (noStop && wavePlaying())
+        return false;
     const int rate = sampleRate();
-    WaveSamples samples = decode(image, rate);
+    WaveSamples samples = decodeWave(image, rate);
     if (!samples)
         return false;
     const int64_t lengthMs = int64_t(samples->size() / kChannels) * 1000 / std::max(rate, 1);
-    const uint64_t ticket = startWave(samples, loop, tag);
+    uint64_t ticket = 0;
+    {
+        std::lock_guard lock(gPendingMutex);
+        ++gSerial;
+        gPending = Pending{};
+        ticket = startWave(samples, loop, tag);
+    }
     if (ticket == 0)
         return false;
     if (!async)
@@ -195,7 +221,5 @@ bool sndPlaySoundA(const QString& lpszSound, uint32_t fuSound) { return play(fro
 bool sndPlaySoundA(const QByteArray& lpszSound, uint32_t fuSound) { return play(fromBytes(lpszSound, fuSound, true)); }
 
 namespace platform {
-void prepareSound() { audio::openDeviceInBackground(); }
-
 void setSoundSeam(std::function<bool(const SoundCall&)> seam) { gSeam = std::move(seam); }
 }  // namespace platform

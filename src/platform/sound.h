@@ -4,9 +4,16 @@
 // asynchronously, or looping in the background until stopped; one wave sound
 // plays at a time, so a new one ends the one before.
 //
+// The sound device (and the sound library) is opened by the first sound asked
+// for, in the background: an asynchronous sound asked for meanwhile is accepted
+// and starts as soon as the device is open; a synchronous one waits for the
+// open at most 200 ms, then plays nothing and fails. Stopping a sound never
+// opens the device.
+//
 // A call reports success with true. With no sound card every call plays nothing
-// and returns false at once, silently; so does a sound that cannot be read or
-// decoded. Failures are reported by the result only and leave Err alone, as the
+// and returns false at once, silently, once the open has failed (the first
+// asynchronous sound, accepted before that was known, plays nothing); so does a
+// sound that cannot be read or decoded. Failures are reported by the result only and leave Err alone, as the
 // real calls leave the run-time error untouched.
 #include <QByteArray>
 #include <QString>
@@ -40,15 +47,3 @@ bool PlaySoundA(const QByteArray& pszSound, const void* hmod, uint32_t fdwSound)
 bool sndPlaySoundA(const char* lpszSound, uint32_t fuSound);
 bool sndPlaySoundA(const QString& lpszSound, uint32_t fuSound);
 bool sndPlaySoundA(const QByteArray& lpszSound, uint32_t fuSound);
-
-namespace platform {
-
-// Starts opening the sound device in the background and returns at once; call
-// it once as the program starts, so that neither the start nor the first sound
-// waits for the sound card. A sound asked for before the open has finished
-// waits for it at most 200 ms, then plays nothing (and reports failure) if the
-// device is still not ready. With no sound card the open fails, which is a
-// normal case: sounds then play nothing and the music reports it has no output.
-void prepareSound();
-
-}  // namespace platform

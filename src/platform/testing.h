@@ -63,6 +63,17 @@ void setMciSeam(std::function<uint32_t(const QString& command, QString& answer)>
 // the soundfont again (a changed soundfont setting; a benchmark of the first open).
 void resetMusicDevice();
 
+// ---- sound and music libraries, the sound worker ----
+// The loader opens these names in place of the sound library and the
+// synthesizer (an empty name restores the real one); the next open tries them.
+void setSoundLibraryNames(const QString& sdl, const QString& synth);
+// While held, the sound worker starts no further job: what a caller sees while
+// a load is still under way.
+void holdSoundWorker(bool hold);
+// Returns once the sound worker has nothing queued or running (release a hold
+// first).
+void waitForSoundWorker();
+
 // ---- shell ----
 struct ShellCall {
     QString operation;

@@ -14,6 +14,7 @@
 #include "core/modGlobal.h"
 #include "media/CMidiFile.h"
 #include "media/FMidiErr.h"
+#include "platform/audio_device.h"
 #include "platform/controls.h"
 #include "platform/dao.h"
 #include "platform/files.h"
@@ -306,16 +307,36 @@ TEST_F(MidiTest, AMissingOrForeignFileFailsThroughTheRealDevice)
 }
 
 // Without a sound card (the tests' own setting) the shipped piece cannot play.
-TEST_F(MidiTest, NoSoundCardFailsTheFirstPlay)
+// The first play is accepted before that is known, and the music timer's next
+// question finds it out; once it is known, the play itself fails. One row each.
+TEST_F(MidiTest, NoSoundCardFailsThePieceOnce)
 {
     if (qgetenv("SDL_AUDIODRIVER") != "none")
         GTEST_SKIP() << "only without a sound card";
+    platform::audio::closeDevice();
+    platform::holdSoundWorker(true);
+    midi.Play(window, QStringLiteral("Circus.mid"));
+    EXPECT_TRUE(midi.Enabled());
+    EXPECT_TRUE(midi.Active());
+    EXPECT_TRUE(window.tmrMidi->Enabled());
+    platform::holdSoundWorker(false);
+    platform::waitForSoundWorker();
+    EXPECT_EQ(midi.GetStatus(QStringLiteral("Position")), 0);
+    EXPECT_FALSE(midi.Enabled());
+    EXPECT_FALSE(midi.Active());
+    Rows rows = logRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].first, QStringLiteral("GetStatus"));
+    EXPECT_EQ(rows[0].second, mciText(MciNoOutput));
+
+    midi.setEnabled(true);
     midi.Play(window, QStringLiteral("Circus.mid"));
     EXPECT_FALSE(midi.Enabled());
-    const Rows rows = logRows();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].first, QStringLiteral("Play"));
-    EXPECT_FALSE(rows[0].second.isEmpty());
+    rows = logRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].first, QStringLiteral("Play"));
+    EXPECT_EQ(rows[1].second, mciText(MciNoOutput));
+    platform::audio::closeDevice();
 }
 
 // ---- the log ----------------------------------------------------------------------

@@ -26,13 +26,22 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kBuffer = 441;  // 10 ms, so whole milliseconds can be rendered exactly
 
-uint32_t send(const QString& command, QString* answer = nullptr)
+// One command, without waiting for what it leaves to the sound worker.
+uint32_t sendNow(const QString& command, QString* answer = nullptr)
 {
     char buffer[256];
     std::memset(buffer, 'x', sizeof buffer);
     const uint32_t result = mciSendStringA(command.toUtf8().constData(), buffer, 255, nullptr);
     if (answer)
         *answer = QString::fromUtf8(buffer);
+    return result;
+}
+
+// One command, and whatever it asked of the sound worker done.
+uint32_t send(const QString& command, QString* answer = nullptr)
+{
+    const uint32_t result = sendNow(command, answer);
+    platform::waitForSoundWorker();
     return result;
 }
 
@@ -106,6 +115,8 @@ protected:
     }
     void TearDown() override
     {
+        platform::holdSoundWorker(false);
+        platform::setSoundLibraryNames(QString(), QString());
         platform::resetMusicDevice();
         audio::setMusicRenderer(nullptr);
         audio::closeDevice();
@@ -377,7 +388,7 @@ TEST_F(Music, CommandErrors)
         {QStringLiteral("Play MIDIfile from 0"), MciBadCommand},
         {QStringLiteral("Status MIDIfile"), MciBadCommand},
         {QStringLiteral("Status MIDIfile Length now"), MciBadCommand},
-        {QStringLiteral("Status MIDIfile Mode"), MciUnknownStatus},
+        {QStringLiteral("Status MIDIfile Volume"), MciUnknownStatus},
         {QStringLiteral("Play Tune"), MciUnknownAlias},
         {QStringLiteral("Status Tune Length"), MciUnknownAlias},
         {QStringLiteral("Pause Tune"), MciUnknownAlias},
@@ -424,15 +435,140 @@ TEST_F(Music, AnswersFitTheBufferOrFail)
     EXPECT_EQ(buffer[0], '\0');
 }
 
-TEST_F(Music, WithoutASoundCardTheOpenFailsWithNoOutput)
+TEST_F(Music, WithoutASoundCardThePlayFailsWithNoOutputOnce)
 {
     audio::closeDevice();
     qputenv("SDL_AUDIODRIVER", "none");
-    EXPECT_EQ(send(openCommand(QStringLiteral("Circus.mid"))), MciNoOutput);
+    // The open is accepted before anyone knows; the length is told as usual.
+    ASSERT_EQ(send(openCommand(QStringLiteral("Circus.mid"))), 0u);
+    EXPECT_GE(status(QStringLiteral("Length")), 20000);
+    EXPECT_EQ(send(QStringLiteral("Play MIDIfile")), MciNoOutput);
     EXPECT_TRUE(errorText(MciNoOutput).contains(QStringLiteral("no MIDI output"), Qt::CaseInsensitive));
-    EXPECT_EQ(send(QStringLiteral("Play MIDIfile")), MciUnknownAlias);  // nothing was left open
+    // Told once: the piece stands stopped.
+    EXPECT_EQ(status(QStringLiteral("Position")), 0);
+    QString mode;
+    EXPECT_EQ(send(QStringLiteral("Status MIDIfile Mode"), &mode), 0u);
+    EXPECT_EQ(mode, QStringLiteral("stopped"));
+    ASSERT_EQ(send(QStringLiteral("Close MIDIfile")), 0u);
+
+    // Known now: the next open fails at once, and nothing is left open.
+    EXPECT_EQ(send(openCommand(QStringLiteral("Circus.mid"))), MciNoOutput);
+    EXPECT_EQ(send(QStringLiteral("Play MIDIfile")), MciUnknownAlias);
     // A file that cannot be played is still told apart.
     EXPECT_EQ(send(openCommand(QStringLiteral("NoSuch.mid"))), MciFileNotFound);
+}
+
+// A failure the worker finds after the play was accepted is the answer of the
+// next command, once (the music timer's position question, in the game).
+TEST_F(Music, AFailureFoundAfterThePlayIsToldByTheNextCommandOnce)
+{
+    audio::closeDevice();
+    qputenv("SDL_AUDIODRIVER", "none");
+    platform::holdSoundWorker(true);
+    ASSERT_EQ(sendNow(openCommand(QStringLiteral("Circus.mid"))), 0u);
+    ASSERT_EQ(sendNow(QStringLiteral("Play MIDIfile")), 0u);
+    platform::holdSoundWorker(false);
+    platform::waitForSoundWorker();
+    QString answer;
+    EXPECT_EQ(send(QStringLiteral("Status MIDIfile Position"), &answer), MciNoOutput);
+    EXPECT_EQ(status(QStringLiteral("Position")), 0);
+    EXPECT_EQ(send(QStringLiteral("Pause MIDIfile")), 0u);
+    EXPECT_EQ(send(QStringLiteral("Close MIDIfile")), 0u);
+}
+
+// No synthesizer library (or one without a function it needs) is the same as
+// no sound card, and plays again once it is there.
+TEST_F(Music, AMissingSynthesizerLibraryIsNoOutput)
+{
+    for (const char* name : {"libfluidsynth-missing.so.3", "libz.so.1"}) {
+        SCOPED_TRACE(name);
+        platform::resetMusicDevice();
+        platform::setSoundLibraryNames(QString(), QString::fromLatin1(name));
+        ASSERT_EQ(send(openCommand(QStringLiteral("Circus.mid"))), 0u);
+        EXPECT_EQ(send(QStringLiteral("Play MIDIfile")), MciNoOutput);
+        EXPECT_EQ(status(QStringLiteral("Position")), 0);  // told once
+        EXPECT_TRUE(silent(render(100)));
+        ASSERT_EQ(send(QStringLiteral("Close MIDIfile")), 0u);
+    }
+    platform::setSoundLibraryNames(QString(), QString());
+    ASSERT_EQ(send(openCommand(QStringLiteral("Circus.mid"))), 0u);
+    ASSERT_EQ(send(QStringLiteral("Play MIDIfile")), 0u);
+    EXPECT_GT(rms(render(2000), sampleAt(1000)), 500.0);
+}
+
+// The play is accepted, and the piece counts as playing, before the worker has
+// loaded anything; it sounds, from its start, once the worker has.
+TEST_F(Music, APlayIsAcceptedBeforeAnythingIsLoaded)
+{
+    platform::resetMusicDevice();  // no synthesizer, no soundfont
+    platform::holdSoundWorker(true);
+    ASSERT_EQ(sendNow(openCommand(QStringLiteral("sweetone.mid"))), 0u);
+    QString answer;
+    EXPECT_EQ(sendNow(QStringLiteral("Status MIDIfile Length"), &answer), 0u);
+    EXPECT_GE(answer.toInt(), 20000);
+    ASSERT_EQ(sendNow(QStringLiteral("Play MIDIfile")), 0u);
+    EXPECT_EQ(sendNow(QStringLiteral("Status MIDIfile Mode"), &answer), 0u);
+    EXPECT_EQ(answer, QStringLiteral("playing"));
+    EXPECT_EQ(sendNow(QStringLiteral("Status MIDIfile Position"), &answer), 0u);
+    EXPECT_EQ(answer, QStringLiteral("0"));
+    EXPECT_TRUE(silent(render(200)));  // nothing to play yet, and no time counted
+    // A pause meanwhile is kept.
+    ASSERT_EQ(sendNow(QStringLiteral("Pause MIDIfile")), 0u);
+    platform::holdSoundWorker(false);
+    platform::waitForSoundWorker();
+    EXPECT_TRUE(silent(render(200)));
+    EXPECT_EQ(status(QStringLiteral("Position")), 0);
+    ASSERT_EQ(send(QStringLiteral("Resume MIDIfile")), 0u);
+    EXPECT_GT(rms(render(2000), sampleAt(1000)), 500.0);
+    EXPECT_EQ(status(QStringLiteral("Position")), 2000);
+}
+
+// Close, open again, play again, and close the device, while the worker has
+// not yet made the piece ready: nothing of the old piece sounds, the new one
+// does, and nothing waits forever.
+TEST_F(Music, CommandsWhileTheLoadIsUnderWay)
+{
+    platform::resetMusicDevice();
+    platform::holdSoundWorker(true);
+    ASSERT_EQ(sendNow(openCommand(QStringLiteral("Circus.mid"))), 0u);
+    ASSERT_EQ(sendNow(QStringLiteral("Play MIDIfile")), 0u);
+    ASSERT_EQ(sendNow(QStringLiteral("Close MIDIfile")), 0u);
+    platform::holdSoundWorker(false);
+    platform::waitForSoundWorker();
+    EXPECT_TRUE(silent(render(300)));
+
+    platform::holdSoundWorker(true);
+    ASSERT_EQ(sendNow(openCommand(QStringLiteral("Circus.mid"))), 0u);
+    ASSERT_EQ(sendNow(QStringLiteral("Play MIDIfile")), 0u);
+    ASSERT_EQ(sendNow(QStringLiteral("Close MIDIfile")), 0u);
+    ASSERT_EQ(sendNow(openCommand(QStringLiteral("sweetone.mid"))), 0u);
+    ASSERT_EQ(sendNow(QStringLiteral("Play MIDIfile")), 0u);
+    ASSERT_EQ(sendNow(QStringLiteral("Play MIDIfile")), 0u);  // playing already: no second start
+    platform::holdSoundWorker(false);
+    platform::waitForSoundWorker();
+    EXPECT_GT(rms(render(1500), sampleAt(1000)), 500.0);
+    EXPECT_EQ(status(QStringLiteral("Position")), 1500);
+
+    // The device closed (as at the program's end) before the worker ran, and
+    // while it runs.
+    platform::holdSoundWorker(true);
+    ASSERT_EQ(sendNow(QStringLiteral("Close MIDIfile")), 0u);
+    ASSERT_EQ(sendNow(openCommand(QStringLiteral("Circus.mid"))), 0u);
+    ASSERT_EQ(sendNow(QStringLiteral("Play MIDIfile")), 0u);
+    audio::closeDevice();
+    platform::holdSoundWorker(false);
+    for (int i = 0; i < 5; ++i) {
+        audio::openOfflineDevice(kRate, kBuffer);
+        platform::resetMusicDevice();
+        ASSERT_EQ(sendNow(openCommand(QStringLiteral("Circus.mid"))), 0u);
+        ASSERT_EQ(sendNow(QStringLiteral("Play MIDIfile")), 0u);
+        audio::closeDevice();
+    }
+    audio::openOfflineDevice(kRate, kBuffer);
+    ASSERT_EQ(send(QStringLiteral("Close MIDIfile")), 0u);
+    ASSERT_EQ(send(openCommand(QStringLiteral("Circus.mid"))), 0u);
+    ASSERT_EQ(send(QStringLiteral("Play MIDIfile")), 0u);
+    EXPECT_GT(rms(render(2000), sampleAt(1000)), 500.0);
 }
 
 TEST_F(Music, ADeviceThatGoesAwayFailsThePlay)

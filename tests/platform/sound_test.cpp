@@ -365,43 +365,138 @@ TEST(SoundSeam, RecordsEveryCallInsteadOfPlaying)
     EXPECT_FALSE(audio::isOpen());
 }
 
-// ---- the device opened in the background at start -------------------------------
+// ---- the device opened by the first sound ----------------------------------------
 
-TEST(SoundBackgroundOpen, WithoutACardTheOpenFailsQuietlyAndSoundsFail)
+class FirstSound : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::setSoundSeam(nullptr);
+        audio::closeDevice();
+    }
+    void TearDown() override
+    {
+        platform::holdSoundWorker(false);
+        platform::setSoundLibraryNames(QString(), QString());
+        audio::closeDevice();
+        qputenv("SDL_AUDIODRIVER", "none");
+    }
+};
+
+TEST_F(FirstSound, WithoutACardTheOpenFailsQuietlyAndLaterSoundsFail)
 {
     qputenv("SDL_AUDIODRIVER", "none");
-    platform::setSoundSeam(nullptr);
-    audio::closeDevice();
-    platform::prepareSound();
-    // Whether or not the open has finished yet, the sound fails without a card.
-    EXPECT_FALSE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_ASYNC));
-    EXPECT_FALSE(audio::openDevice());
+    // The first asynchronous sound is accepted while the device opens.
+    EXPECT_TRUE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_ASYNC));
+    platform::waitForSoundWorker();
     EXPECT_FALSE(audio::isOpen());
+    EXPECT_FALSE(audio::wavePlaying());
     EXPECT_FALSE(audio::openError().isEmpty());
+    EXPECT_FALSE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_ASYNC));
     // A failed open is not tried again until the device is closed.
-    platform::prepareSound();
     EXPECT_FALSE(audio::openDevice(0));
     audio::closeDevice();
     EXPECT_TRUE(audio::openError().isEmpty());
 }
 
-TEST(SoundBackgroundOpen, TheDeviceOpensOnItsOwnThread)
+// A missing sound library, or one without a function it needs, is the same as
+// no sound card, with the reason kept.
+TEST_F(FirstSound, AMissingSoundLibraryIsNoSoundCard)
 {
     qputenv("SDL_AUDIODRIVER", "dummy");
-    platform::setSoundSeam(nullptr);
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {{"libSDL2-missing.so.0", "cannot open shared object file"}, {"libz.so.1", "SDL_SetHint"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio::closeDevice();
+        platform::setSoundLibraryNames(QString::fromLatin1(c.name), QString());
+        EXPECT_FALSE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_SYNC));
+        EXPECT_FALSE(audio::isOpen());
+        EXPECT_TRUE(audio::openError().contains(QString::fromLatin1(c.name))) << audio::openError().toStdString();
+        EXPECT_TRUE(audio::openError().contains(QString::fromLatin1(c.reason))) << audio::openError().toStdString();
+        EXPECT_FALSE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_ASYNC));
+        EXPECT_FALSE(PlaySoundA(static_cast<const char*>(nullptr), nullptr, SND_PURGE));
+    }
+    platform::setSoundLibraryNames(QString(), QString());
     audio::closeDevice();
-    platform::prepareSound();
-    EXPECT_TRUE(audio::openDevice());  // waits for the open under way
-    EXPECT_GT(audio::sampleRate(), 0);
-    EXPECT_TRUE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_ASYNC));
-    platform::prepareSound();  // already open: nothing happens
-    EXPECT_TRUE(audio::isOpen());
-    audio::closeDevice();
-    EXPECT_FALSE(audio::isOpen());
+    EXPECT_TRUE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_SYNC));
+}
 
-    // Closing while the open is still under way waits for it, then closes.
-    platform::prepareSound();
+// The first sound is not lost to the open: it starts once the device is open.
+TEST_F(FirstSound, TheFirstSoundPlaysOnceTheDeviceIsOpen)
+{
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    platform::holdSoundWorker(true);
+    const QByteArray long1 = waveImage(std::vector<int16_t>(22050 * 3, 1000));  // three seconds
+    EXPECT_TRUE(sndPlaySoundA(long1, SND_MEMORY | SND_ASYNC));
+    EXPECT_FALSE(audio::isOpen());  // the caller did not wait for it
+    // The waiting sound counts as playing for NOSTOP.
+    EXPECT_FALSE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_ASYNC | SND_NOSTOP));
+    platform::holdSoundWorker(false);
+    platform::waitForSoundWorker();
+    EXPECT_TRUE(audio::isOpen());
+    EXPECT_GT(audio::sampleRate(), 0);
+    EXPECT_TRUE(audio::wavePlaying());
+    EXPECT_TRUE(sndPlaySoundA(long1, SND_MEMORY | SND_PURGE));
+    EXPECT_FALSE(audio::wavePlaying());
+}
+
+TEST_F(FirstSound, ALaterSoundOrAStopReplacesTheWaitingOne)
+{
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    const QByteArray first = waveImage(std::vector<int16_t>(22050 * 3, 1000));
+    const QByteArray second = waveImage(std::vector<int16_t>(22050 * 3, -1000));
+
+    // A stop forgets it; the device still opens.
+    platform::holdSoundWorker(true);
+    EXPECT_TRUE(sndPlaySoundA(first, SND_MEMORY | SND_ASYNC));
+    EXPECT_TRUE(PlaySoundA(static_cast<const char*>(nullptr), nullptr, SND_PURGE));
+    platform::holdSoundWorker(false);
+    platform::waitForSoundWorker();
+    EXPECT_TRUE(audio::isOpen());
+    EXPECT_FALSE(audio::wavePlaying());
+
+    // A purge of another sound leaves it waiting; the later sound replaces it.
     audio::closeDevice();
+    platform::holdSoundWorker(true);
+    EXPECT_TRUE(sndPlaySoundA(first, SND_MEMORY | SND_ASYNC | SND_LOOP));
+    EXPECT_TRUE(sndPlaySoundA(second, SND_MEMORY | SND_PURGE));
+    EXPECT_TRUE(sndPlaySoundA(second, SND_MEMORY | SND_ASYNC));
+    platform::holdSoundWorker(false);
+    platform::waitForSoundWorker();
+    EXPECT_TRUE(audio::wavePlaying());
+    EXPECT_TRUE(sndPlaySoundA(first, SND_MEMORY | SND_PURGE));
+    EXPECT_TRUE(audio::wavePlaying());  // the second one plays on
+    EXPECT_TRUE(sndPlaySoundA(second, SND_MEMORY | SND_PURGE));
+    EXPECT_FALSE(audio::wavePlaying());
+}
+
+// Stopping a sound opens nothing: a player with sound off never loads the library.
+TEST_F(FirstSound, StoppingNeverOpensTheDevice)
+{
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    EXPECT_TRUE(PlaySoundA(static_cast<const char*>(nullptr), nullptr, SND_PURGE));
+    EXPECT_TRUE(PlaySoundA(QStringLiteral("C:\\PCluck.wav"), nullptr, SND_PURGE));
+    platform::waitForSoundWorker();
     EXPECT_FALSE(audio::isOpen());
-    qputenv("SDL_AUDIODRIVER", "none");
+    EXPECT_TRUE(audio::openError().isEmpty());
+}
+
+// Closing while the open waits, or runs, on the worker ends cleanly.
+TEST_F(FirstSound, ClosingDuringTheOpen)
+{
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    platform::holdSoundWorker(true);
+    EXPECT_TRUE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_ASYNC));
+    audio::closeDevice();
+    platform::holdSoundWorker(false);
+    EXPECT_FALSE(audio::isOpen());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_ASYNC));
+        audio::closeDevice();
+        EXPECT_FALSE(audio::isOpen());
+    }
+    EXPECT_TRUE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_SYNC));
 }
