@@ -2,16 +2,23 @@
 // music object sends (close, open, status length, play), into an output no
 // sound card drives:
 //
-//   FirstPlay    the first play of a run: the synthesizer is made and the
-//                soundfont loaded (dropped again before every iteration)
+//   FirstPlay    the first play of a run, as the calling thread pays for it:
+//                the synthesizer and the soundfont are dropped before every
+//                iteration, and made again on the sound worker
+//   FirstPlayUntilSound  the same, until the worker has the piece sounding
 //   LaterPlay    every later play, each of the other piece than the one before
 //   StatusQuery  one "Status ... Position" of a playing piece (the music
 //                timer's question every half second)
 //
-// Each runs in repetitions; read the median.
+// Each runs in repetitions; read the median. Before them, the resident memory
+// of the process is printed before anything of the music is loaded, and once
+// a piece has played for two seconds (the synthesizer library, its soundfont
+// and the player).
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "platform/testing.h"
@@ -46,9 +53,29 @@ void BM_FirstPlay(benchmark::State& state)
         state.ResumeTiming();
         if (!play(kPieces[0]))
             state.SkipWithError("the play failed");
+        state.PauseTiming();
+        platform::waitForSoundWorker();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstPlay)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FirstPlay)->Unit(benchmark::kMicrosecond)->Iterations(5)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_FirstPlayUntilSound(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::resetMusicDevice();
+        state.ResumeTiming();
+        if (!play(kPieces[0]))
+            state.SkipWithError("the play failed");
+        platform::waitForSoundWorker();
+    }
+}
+BENCHMARK(BM_FirstPlayUntilSound)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 void BM_LaterPlay(benchmark::State& state)
 {
@@ -60,6 +87,7 @@ void BM_LaterPlay(benchmark::State& state)
             state.SkipWithError("the play failed");
         next = 1 - next;
         state.PauseTiming();
+        platform::waitForSoundWorker();
         platform::audio::renderOffline(block.data(), 1024);  // the piece has started sounding
         state.ResumeTiming();
     }
@@ -69,6 +97,7 @@ BENCHMARK(BM_LaterPlay)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAg
 void BM_StatusQuery(benchmark::State& state)
 {
     play(kPieces[0]);
+    platform::waitForSoundWorker();
     std::vector<int16_t> block(2 * 1024);
     for (int i = 0; i < 40; ++i)
         platform::audio::renderOffline(block.data(), 1024);
@@ -81,6 +110,33 @@ void BM_StatusQuery(benchmark::State& state)
 }
 BENCHMARK(BM_StatusQuery)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// Resident memory in KiB.
+long residentKiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * 4;
+}
+
+void printMemoryAroundAPiece()
+{
+    const long before = residentKiB();
+    if (!play(kPieces[1])) {
+        std::printf("memory: the play failed\n");
+        return;
+    }
+    platform::waitForSoundWorker();
+    std::vector<int16_t> block(2 * 1024);
+    for (int i = 0; i < 2 * 44100 / 1024; ++i)
+        platform::audio::renderOffline(block.data(), 1024);
+    const long after = residentKiB();
+    std::printf("resident memory: %.1f MB before the music, %.1f MB with a piece playing (+%.1f MB)\n",
+                before / 1024.0, after / 1024.0, (after - before) / 1024.0);
+    mciSendStringA("Close MIDIfile", nullptr, 0, nullptr);
+    platform::resetMusicDevice();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -88,6 +144,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     platform::setProgramFolder(QStringLiteral(MORLEK_PROGRAM_DIR));
     platform::audio::openOfflineDevice(44100, 1024);
+    printMemoryAroundAPiece();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
