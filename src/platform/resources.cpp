@@ -3,8 +3,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
-#include <QPainter>
-#include <QSvgRenderer>
+#include <QImageReader>
 
 #include "platform/vberror.h"
 
@@ -15,47 +14,44 @@ qreal pixelRatio()
     return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
-QImage render(const QString& path, QSize size)
+// Only Qt's own PNG reader: with format detection on, every image format
+// plugin (the SVG one and the library behind it among them) is loaded to look
+// at the file first.
+QImage readPng(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+// The picture "<base>.png" (made at build time, with "<base>@2x.png" beside
+// it for dense screens) at `size` points, its own size when invalid, in
+// premultiplied ARGB at the screen's pixel ratio. Null when it is missing.
+QImage load(const QString& base, QSize size)
 {
     static QHash<QString, QImage> cache;
     const qreal ratio = pixelRatio();
-    const QString key = QStringLiteral("%1@%2x%3@%4").arg(path).arg(size.width()).arg(size.height()).arg(ratio);
+    const QString key = QStringLiteral("%1@%2x%3@%4").arg(base).arg(size.width()).arg(size.height()).arg(ratio);
     const auto it = cache.constFind(key);
     if (it != cache.constEnd())
         return *it;
 
     QImage image;
-    if (path.endsWith(QLatin1String(".svg"))) {
-        QSvgRenderer svg(path);
-        if (!svg.isValid())
-            return QImage();
-        const QSize logical = size.isValid() ? size : svg.defaultSize();
-        image = QImage(logical * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        svg.render(&p, QRectF(QPointF(0, 0), QSizeF(logical * ratio)));
-        p.end();
-        image.setDevicePixelRatio(ratio);
-    } else {
-        image.load(path);
-        if (image.isNull())
-            return QImage();
-        if (size.isValid() && image.size() != size)
-            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
+    int scale = 1;
+    if (ratio > 1.0 && !(image = readPng(base + QStringLiteral("@2x.png"))).isNull())
+        scale = 2;
+    else if ((image = readPng(base + QStringLiteral(".png"))).isNull())
+        return QImage();
+    // PNG holds straight colour; premultiplying it again gives back the
+    // rendered pixels exactly. Convert before scaling, which works premultiplied.
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const QSize logical = size.isValid() ? size : image.size() / scale;
+    const QSize pixels = logical * ratio;
+    if (image.size() != pixels)
+        image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(ratio);
     cache.insert(key, image);
     return image;
-}
-
-QString findResource(const QString& folder, const QString& name)
-{
-    for (const char* ext : {".svg", ".png", ".bmp", ".ico"}) {
-        const QString path = QStringLiteral(":/%1/%2%3").arg(folder, name, QLatin1String(ext));
-        if (QFile::exists(path))
-            return path;
-    }
-    return QString();
 }
 
 }  // namespace
@@ -63,8 +59,7 @@ QString findResource(const QString& folder, const QString& name)
 QImage LoadResPicture(int32_t id, int32_t kind)
 {
     const QString folder = kind == vbResIcon ? QStringLiteral("icon") : QStringLiteral("bitmap");
-    const QString path = findResource(folder, QString::number(id));
-    QImage image = path.isEmpty() ? QImage() : render(path, QSize());
+    const QImage image = load(QStringLiteral(":/%1/%2").arg(folder).arg(id), QSize());
     if (image.isNull())
         Err.Raise(vberr::ResourceNotFound,
                   QStringLiteral("Resource with identifier '%1' not found").arg(id));
@@ -87,8 +82,7 @@ QByteArray LoadResData(int32_t id, const QString& type)
 namespace platform {
 QImage LoadPicture(const QString& name, QSize size)
 {
-    const QString path = findResource(QStringLiteral("pictures"), name);
-    QImage image = path.isEmpty() ? QImage() : render(path, size);
+    const QImage image = load(QStringLiteral(":/pictures/") + name, size);
     if (image.isNull())
         Err.Raise(vberr::InvalidPicture, QStringLiteral("Invalid picture: %1").arg(name));
     return image;

@@ -1,6 +1,7 @@
 #pragma once
 // Resources by kind and number, compiled into the program: BITMAP and ICON
-// pictures (SVG sources rendered at their own size) and WAVE sounds.
+// pictures (drawn at build time, at their own size and at twice it) and WAVE
+// sounds.
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -18,7 +19,7 @@ QImage LoadResPicture(int32_t id, int32_t kind);
 QByteArray LoadResData(int32_t id, const QString& type);
 
 namespace platform {
-// A named picture of the program (":/pictures/<name>.svg"), at its own size or
-// the size asked for. Missing: Err 481, null image.
+// A named picture of the program (":/pictures/<name>.png"), at its own size or
+// the size asked for, at the screen's pixel ratio. Missing: Err 481, null image.
 QImage LoadPicture(const QString& name, QSize size = QSize());
 }  // namespace platform

@@ -1,0 +1,53 @@
+# The game's pictures are SVG drawings in resources/; they are rendered to PNG
+# at build time (once at their own size, once at twice it as <name>@2x.png) and
+# compiled into the program as ":/bitmap/<n>.png", ":/icon/<n>.png" and
+# ":/pictures/<name>.png", so the program neither draws them at start nor
+# loads an SVG library.
+
+add_executable(make_pictures ${CMAKE_CURRENT_LIST_DIR}/make_pictures.cpp)
+target_link_libraries(make_pictures PRIVATE Qt6::Gui Qt6::Svg)
+set_target_properties(make_pictures PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+
+set(MORLEK_PICTURE_SOURCE_DIR ${CMAKE_SOURCE_DIR}/resources)
+set(MORLEK_PICTURE_DIR ${CMAKE_BINARY_DIR}/generated/pictures)
+set(MORLEK_PICTURE_SOURCES
+  bitmap/100.svg bitmap/101.svg bitmap/102.svg bitmap/103.svg
+  icon/100.svg icon/101.svg icon/102.svg icon/103.svg
+  pictures/about.svg
+  pictures/celebrate_balloon0.svg pictures/celebrate_balloon1.svg pictures/celebrate_balloon2.svg
+  pictures/celebrate_board.svg
+  pictures/distribute.svg pictures/gameover.svg pictures/hand.svg pictures/handover.svg
+  pictures/helppot.svg pictures/message.svg pictures/midierr.svg
+  pictures/promo_backdrop.svg pictures/promo_banner.svg pictures/promo_captive.svg
+  pictures/promo_captive_bg.svg pictures/promo_flyer_left.svg pictures/promo_flyer_right.svg
+  pictures/promo_penguins.svg pictures/promo_plane.svg pictures/promo_ray.svg
+  pictures/promo_speech0.svg pictures/promo_speech1.svg pictures/promo_speech2.svg
+  pictures/promo_speech3.svg pictures/promo_ufo.svg pictures/promo_visit.svg
+  pictures/sad.svg pictures/thinker.svg pictures/wantmore.svg)
+
+set(MORLEK_PICTURE_SVGS)
+set(MORLEK_PICTURE_FILES)
+foreach(f ${MORLEK_PICTURE_SOURCES})
+  list(APPEND MORLEK_PICTURE_SVGS ${MORLEK_PICTURE_SOURCE_DIR}/${f})
+  string(REGEX REPLACE "\\.svg$" "" base ${f})
+  list(APPEND MORLEK_PICTURE_FILES ${MORLEK_PICTURE_DIR}/${base}.png ${MORLEK_PICTURE_DIR}/${base}@2x.png)
+endforeach()
+
+add_custom_command(
+  OUTPUT ${MORLEK_PICTURE_FILES}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+          $<TARGET_FILE:make_pictures> ${MORLEK_PICTURE_SOURCE_DIR} ${MORLEK_PICTURE_DIR} ${MORLEK_PICTURE_SOURCES}
+  DEPENDS make_pictures ${MORLEK_PICTURE_SVGS}
+  COMMENT "Rendering the game's pictures"
+  VERBATIM)
+
+if(NOT TARGET morlek_generated_assets)
+  add_custom_target(morlek_generated_assets)
+endif()
+add_custom_target(morlek_pictures DEPENDS ${MORLEK_PICTURE_FILES})
+add_dependencies(morlek_generated_assets morlek_pictures)
+
+set_property(GLOBAL APPEND PROPERTY MORLEK_GENERATED_RESOURCE_SETS pictures)
+set_property(GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_pictures_PREFIX "/")
+set_property(GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_pictures_BASE ${MORLEK_PICTURE_DIR})
+set_property(GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_pictures_FILES ${MORLEK_PICTURE_FILES})
