@@ -4,6 +4,11 @@
 //                            the exec to its first paint flushed to the
 //                            display, and prints each phase's median and the
 //                            worst start (needs a display: run under Xvfb)
+//   startup promo [ROUNDS]   runs ROUNDS fresh processes that each open the
+//                            promotional screen once, with music and sound
+//                            on, and prints the medians from the opening to
+//                            its first paint flushed (the first opening of a
+//                            run: pictures, sound and music start cold)
 //   startup dealt            the first hand dealt and drawn on the table
 //   startup turn             the user's first turn (after the opponents'
 //                            opening pauses and slides, which the game makes
@@ -32,7 +37,10 @@
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/settings.h"
+#include "core/modGlobal.h"
+#include "media/CMidiFile.h"
 #include "players/FUserName.h"
+#include "promo/FWantMore.h"
 
 
 // Runs the game in a copy of the program folder: the player a run adds and the
@@ -69,6 +77,25 @@ const char* const kPhaseNames[kPhases] = {
     "its first paint begins",
     "the first paint flushed",
 };
+// The moments of a first opening of the promotional screen, in milliseconds
+// since the click that opens it.
+enum PromoPhase { kPromoShown, kPromoFirstPaint, kPromoPaintFlushed, kPromoPhases };
+const char* const kPromoPhaseNames[kPromoPhases] = {
+    "the screen built, loaded and shown",
+    "its first paint begins",
+    "its first paint flushed",
+};
+
+// What one kind of probe measures: the child's flag, its moments, and the
+// moment that ends it.
+struct Probe {
+    const char* childFlag;
+    const char* since;
+    int phases;
+    const char* const* names;
+};
+constexpr Probe kStartProbe{"--child", "the exec", kPhases, kPhaseNames};
+constexpr Probe kPromoProbe{"--promo-child", "the opening", kPromoPhases, kPromoPhaseNames};
 
 double nowMs()
 {
@@ -80,29 +107,35 @@ double nowMs()
 constexpr const char* kExecEnv = "MORLEK_PROBE_EXEC_MS";
 
 // Watches the main window from the outside: when its table is shown, and
-// when its first paint has gone to the display.
+// when a window's first paint has gone to the display. shown, painted and
+// flushed are the slots of those three moments in at[].
 class PaintWatch : public QObject {
 public:
+    PaintWatch(const QString& window, int shown, int painted, int flushed)
+        : window_(window), shown_(shown), painted_(painted), flushed_(flushed)
+    {
+    }
     double at[kPhases] = {};
-    double exec = 0;
-    bool seenShow = false, seenPaint = false;
+    double since = 0;
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::Show && !seenShow && watched->objectName() == QLatin1String("FMorlek")) {
-            seenShow = true;
-            at[kWindowShown] = nowMs() - exec;
+        if (watched->objectName() != window_)
+            return false;
+        if (e->type() == QEvent::Show && !seenShow_) {
+            seenShow_ = true;
+            at[shown_] = nowMs() - since;
         }
         // The window is painted before its client area, and before anything the
         // paint sets going (the first activation) is queued.
-        if (e->type() == QEvent::Paint && !seenPaint && watched->objectName() == QLatin1String("FMorlek")) {
-            seenPaint = true;
-            at[kFirstPaint] = nowMs() - exec;
+        if (e->type() == QEvent::Paint && !seenPaint_) {
+            seenPaint_ = true;
+            at[painted_] = nowMs() - since;
             // Queued behind the paint: by then the backing store has been flushed.
             QTimer::singleShot(0, [this] {
-                at[kPaintFlushed] = nowMs() - exec;
-                for (double ms : at)
-                    std::printf("%.3f ", ms);
+                at[flushed_] = nowMs() - since;
+                for (int i = 0; i <= flushed_; ++i)
+                    std::printf("%.3f ", at[i]);
                 std::printf("\n");
                 std::fflush(nullptr);
                 std::_Exit(0);
@@ -110,24 +143,53 @@ public:
         }
         return false;
     }
+
+private:
+    QString window_;
+    int shown_, painted_, flushed_;
+    bool seenShow_ = false, seenPaint_ = false;
 };
 
 int runChild(int argc, char** argv)
 {
-    PaintWatch watch;
+    PaintWatch watch(QStringLiteral("FMorlek"), kWindowShown, kFirstPaint, kPaintFlushed);
     const char* exec = std::getenv(kExecEnv);
-    watch.exec = exec ? std::atof(exec) : nowMs();
-    watch.at[kMain] = nowMs() - watch.exec;
+    watch.since = exec ? std::atof(exec) : nowMs();
+    watch.at[kMain] = nowMs() - watch.since;
     QApplication app(argc, argv);
-    watch.at[kApplication] = nowMs() - watch.exec;
+    watch.at[kApplication] = nowMs() - watch.since;
     QApplication::setApplicationName(QStringLiteral("Morlek"));
     QTemporaryDir folder;
     if (!useCopyOfProgramFolder(folder))
         return 2;
     platform::InitializeLook();
-    watch.at[kLook] = nowMs() - watch.exec;
+    watch.at[kLook] = nowMs() - watch.since;
     app.installEventFilter(&watch);
     RunMorlek();
+    return 1;  // the paint never came
+}
+
+// The promotional screen opened once, as the table's More! button opens it, in
+// a run with music and sound on that has played nothing yet.
+int runPromoChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Morlek"));
+    QTemporaryDir folder;
+    if (!useCopyOfProgramFolder(folder))
+        return 2;
+    platform::InitializeLook();
+    platform::setMsgBoxSeam([](const platform::MsgBoxCall&) { return int16_t(vbOK); });
+    gSoundOn = true;
+    gMidi = new CMidiFile;
+    gMidi->setEnabled(true);
+    PaintWatch watch(QStringLiteral("FWantMore"), kPromoShown, kPromoFirstPaint, kPromoPaintFlushed);
+    app.installEventFilter(&watch);
+    QTimer::singleShot(0, [&watch] {
+        watch.since = nowMs();
+        FWantMore::Default().Show(vbModal);
+    });
+    QApplication::exec();
     return 1;  // the paint never came
 }
 
@@ -139,9 +201,10 @@ double median(std::vector<double> v)
 
 // Starts the probe afresh ROUNDS times, each in a new process with a new home
 // folder, and sums up the phases.
-int runRounds(const char* self, int rounds)
+int runRounds(const char* self, const Probe& probe, int rounds)
 {
-    std::vector<std::vector<double>> phases(kPhases);
+    const int count = probe.phases;
+    std::vector<std::vector<double>> phases(static_cast<size_t>(count));
     for (int round = 0; round <= rounds; ++round) {
         int fds[2];
         if (pipe(fds) != 0)
@@ -155,7 +218,7 @@ int runRounds(const char* self, int rounds)
             close(fds[0]);
             setenv("HOME", home, 1);
             setenv(kExecEnv, std::to_string(nowMs()).c_str(), 1);
-            execl(self, self, "--child", static_cast<char*>(nullptr));
+            execl(self, self, probe.childFlag, static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -179,24 +242,24 @@ int runRounds(const char* self, int rounds)
             at.push_back(v);
             p = end;
         }
-        if (at.size() != kPhases) {
+        if (at.size() != size_t(count)) {
             std::fprintf(stderr, "round %d: no first paint (status %d)\n", round, status);
             return 1;
         }
         if (round == 0)
             continue;  // warms the caches
-        for (int i = 0; i < kPhases; ++i)
+        for (int i = 0; i < count; ++i)
             phases[size_t(i)].push_back(at[size_t(i)]);
     }
-    std::printf("start-up to the first paint, %d rounds, medians (ms since the exec):\n", rounds);
+    std::printf("%d rounds, medians (ms since %s):\n", rounds, probe.since);
     double previous = 0;
-    for (int i = 0; i < kPhases; ++i) {
+    for (int i = 0; i < count; ++i) {
         const double m = median(phases[size_t(i)]);
-        std::printf("  %-42s %7.1f  (+%.1f)\n", kPhaseNames[i], m, m - previous);
+        std::printf("  %-42s %7.1f  (+%.1f)\n", probe.names[i], m, m - previous);
         previous = m;
     }
-    const auto& total = phases[kPaintFlushed];
-    std::printf("first paint flushed: median %.1f ms, best %.1f, worst %.1f\n", median(total),
+    const auto& total = phases[size_t(count - 1)];
+    std::printf("%s: median %.1f ms, best %.1f, worst %.1f\n", probe.names[count - 1], median(total),
                 *std::min_element(total.begin(), total.end()), *std::max_element(total.begin(), total.end()));
     return 0;
 }
@@ -205,14 +268,19 @@ int runRounds(const char* self, int rounds)
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--child") == 0)
+    if (argc > 1 && std::strcmp(argv[1], kStartProbe.childFlag) == 0)
         return runChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], kPromoProbe.childFlag) == 0)
+        return runPromoChild(argc, argv);
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
     if (argc > 1 && std::strcmp(argv[1], "paint") == 0)
-        return runRounds("/proc/self/exe", argc > 2 ? std::max(1, std::atoi(argv[2])) : 20);
+        return runRounds("/proc/self/exe", kStartProbe, rounds);
+    if (argc > 1 && std::strcmp(argv[1], "promo") == 0)
+        return runRounds("/proc/self/exe", kPromoProbe, rounds);
 
     const bool turn = argc > 1 && std::strcmp(argv[1], "turn") == 0;
     if (argc < 2 || (!turn && std::strcmp(argv[1], "dealt") != 0)) {
-        std::fprintf(stderr, "usage: %s paint [ROUNDS] | dealt | turn\n", argv[0]);
+        std::fprintf(stderr, "usage: %s paint [ROUNDS] | promo [ROUNDS] | dealt | turn\n", argv[0]);
         return 2;
     }
     QApplication app(argc, argv);
