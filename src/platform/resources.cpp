@@ -36,12 +36,15 @@ QImage load(const QString& base, QSize size)
     if (it != cache.constEnd())
         return *it;
 
-    QImage image;
-    int scale = 1;
-    if (ratio > 1.0 && !(image = readPng(base + QStringLiteral("@2x.png"))).isNull())
-        scale = 2;
-    else if ((image = readPng(base + QStringLiteral(".png"))).isNull())
-        return QImage();
+    // A ratio above 1 starts from the sharper picture at twice the size.
+    int scale = 2;
+    QImage image = ratio > 1.0 ? readPng(base + QStringLiteral("@2x.png")) : QImage();
+    if (image.isNull()) {
+        scale = 1;
+        image = readPng(base + QStringLiteral(".png"));
+        if (image.isNull())
+            return QImage();
+    }
     // PNG holds straight colour; premultiplying it again gives back the
     // rendered pixels exactly. Convert before scaling, which works premultiplied.
     image.convertTo(QImage::Format_ARGB32_Premultiplied);

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QProcess>
 #include <QSvgRenderer>
+#include <cctype>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
