@@ -625,18 +625,16 @@ uint32_t openPiece(const std::vector<std::string>& w)
     piece.id = ++gNextPiece;
     piece.lengthMs = check.lengthMs;
     gPiece = std::move(piece);
+    // The old failure goes before the worker can find a new one.
     want(
         [&](Wanted& w) {
             w = Wanted{};
             w.piece = gPiece->id;
             w.data = std::move(data);
+            gFailedPiece = 0;
+            gFailure = 0;
         },
         true);
-    {
-        platform::audio::DeviceLock lock;
-        gFailedPiece = 0;
-        gFailure = 0;
-    }
     return 0;
 }
 
