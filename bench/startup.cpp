@@ -47,9 +47,17 @@
 // options it writes never reach the build's own.
 static bool useCopyOfProgramFolder(const QTemporaryDir& folder)
 {
+    // The files beside the program; the executable itself (tens of megabytes
+    // with its debugging data) is not read from there.
     std::error_code copyError;
-    std::filesystem::copy(MORLEK_PROGRAM_DIR, folder.path().toStdString(),
-                          std::filesystem::copy_options::recursive, copyError);
+    for (const auto& entry : std::filesystem::directory_iterator(MORLEK_PROGRAM_DIR, copyError)) {
+        if (entry.path().filename() == "morlek")
+            continue;
+        std::filesystem::copy(entry.path(), std::filesystem::path(folder.path().toStdString()) / entry.path().filename(),
+                              std::filesystem::copy_options::recursive, copyError);
+        if (copyError)
+            break;
+    }
     if (!folder.isValid() || copyError) {
         std::fprintf(stderr, "cannot copy the program folder: %s\n", copyError.message().c_str());
         return false;
