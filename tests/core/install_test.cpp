@@ -237,8 +237,9 @@ TEST_F(Install, TheCurrentShortcutIsFoundByItsFamilyWord)
     for (const auto& c : cases) {
         QDir(this->c("WINDOWS")).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(this->c("WINDOWS/DESKTOP")));
-        if (c.file)
+        if (c.file) {
             ASSERT_TRUE(writeFile(this->c(QStringLiteral("WINDOWS/DESKTOP/") + c.file)));
+        }
         EXPECT_EQ(IsLinkOnDeskTop(), c.found) << (c.file ? c.file : "(empty)");
     }
     // No desktop folder: no shortcut. No drive C: at all: the test cannot be

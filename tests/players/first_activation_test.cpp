@@ -86,8 +86,9 @@ TEST_F(FirstActivation, AConfirmedPlayerSitsAtTheTableAndTheFirstGameStarts)
     EXPECT_EQ(f->cmdUser->Tag, QStringLiteral("O"));
     EXPECT_EQ(f->lblPlayer(0)->Caption(), QStringLiteral("Ada"));
     EXPECT_EQ(f->lblPlayer(3)->Caption(), QStringLiteral("Bob"));
-    if (f->mnuWinnings)
+    if (f->mnuWinnings) {
         EXPECT_EQ(f->mnuWinnings->text(), QStringLiteral("BOB's Stats..."));
+    }
     EXPECT_EQ(gUser.UserID, 5);
     EXPECT_EQ(gUser.NumGames, 2);
     EXPECT_EQ(f->miMoney3, 195);

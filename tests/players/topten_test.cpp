@@ -137,8 +137,9 @@ TEST_F(TopTen, ReadingFillsTheRowsReadAndPadsTheRestWithBlanksDatedNow)
             EXPECT_EQ(l[size_t(i)].Score, 0);
             EXPECT_EQ(l[size_t(i)].Date, kNow);
         }
-        if (c.filled <= 10)
+        if (c.filled <= 10) {
             EXPECT_EQ(l[10].Name, "untouched") << "slot 10 only ever takes an eleventh row";
+        }
         EXPECT_FALSE(gDBError);
     }
 }

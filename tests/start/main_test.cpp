@@ -72,8 +72,9 @@ protected:
         if (windows9x)
             ini += "system_directory=C:\\WINDOWS\\SYSTEM\n";
         ASSERT_TRUE(writeFile(QDir(folder).filePath(QStringLiteral("platform.ini")), ini));
-        if (options)
+        if (options) {
             ASSERT_TRUE(writeFile(QDir(folder).filePath(QStringLiteral("morlek.ini")), options));
+        }
         platform::setProgramFolder(folder);
         platform::reloadSettings();
         ASSERT_TRUE(QDir().mkpath(c(kInstalled)));
@@ -141,8 +142,9 @@ TEST_F(Start, TheOffersFollowTheSystemTheOptionsAndTheDesktop)
         ASSERT_TRUE(QDir().mkpath(root_.path()));
         install(t.inInstallFolder, t.windows9x, t.options);
         arrangeOlderVersion();
-        if (t.linkOnDesktop)
+        if (t.linkOnDesktop) {
             ASSERT_TRUE(writeFile(c(kDesktopLinkFile), "there"));
+        }
         ResetGlobals();
 
         testsupport::MsgBoxScript boxes;
@@ -159,8 +161,9 @@ TEST_F(Start, TheOffersFollowTheSystemTheOptionsAndTheDesktop)
             EXPECT_EQ(readAll(c(kDesktopLinkFile)), "there");
         else
             EXPECT_EQ(exists(kDesktopLinkFile), t.linkCopied);
-        if (t.linkCopied && !t.linkOnDesktop)
+        if (t.linkCopied && !t.linkOnDesktop) {
             EXPECT_EQ(readAll(c(kDesktopLinkFile)), shipped_);
+        }
         EXPECT_EQ(gCopyLink, t.copyLinkAfter);
         EXPECT_EQ(FCopyIcon::Existing(), nullptr);
     }

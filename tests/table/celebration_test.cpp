@@ -378,8 +378,9 @@ TEST_F(Celebration, AMusicFailureShowsTheNoticeOnceAndTheBalloonsRiseWithoutMusi
 {
     // The real music device: no sound card here, and in one case no piece either.
     for (const bool removePiece : {true, false}) {
-        if (removePiece)
+        if (removePiece) {
             ASSERT_TRUE(QFile::remove(path(QStringLiteral("Circus.mid"))));
+        }
         gMidi->setEnabled(true);
         f->mnuOption[3]->setVisible(false);
         f->mnuOption[4]->setVisible(true);
