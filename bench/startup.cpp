@@ -73,6 +73,17 @@ static bool useCopyOfProgramFolder(const QTemporaryDir& folder)
               "animspd=80\r\ncopylnk=FALSE\r\nanimals=FALSE\r\nmusicon=TRUE\r\n");
     return true;
 }
+// The game's application as the program sets it up, in a copy of the program
+// folder (kept for as long as folder lives).
+static bool setUpAsTheGame(const QTemporaryDir& folder)
+{
+    QApplication::setApplicationName(QStringLiteral("Morlek"));
+    if (!useCopyOfProgramFolder(folder))
+        return false;
+    platform::InitializeLook();
+    return true;
+}
+
 namespace {
 
 // The moments of one start, in milliseconds since the exec.
@@ -166,11 +177,9 @@ int runChild(int argc, char** argv)
     watch.at[kMain] = nowMs() - watch.since;
     QApplication app(argc, argv);
     watch.at[kApplication] = nowMs() - watch.since;
-    QApplication::setApplicationName(QStringLiteral("Morlek"));
     QTemporaryDir folder;
-    if (!useCopyOfProgramFolder(folder))
+    if (!setUpAsTheGame(folder))
         return 2;
-    platform::InitializeLook();
     watch.at[kLook] = nowMs() - watch.since;
     app.installEventFilter(&watch);
     RunMorlek();
@@ -182,11 +191,9 @@ int runChild(int argc, char** argv)
 int runPromoChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Morlek"));
     QTemporaryDir folder;
-    if (!useCopyOfProgramFolder(folder))
+    if (!setUpAsTheGame(folder))
         return 2;
-    platform::InitializeLook();
     platform::setMsgBoxSeam([](const platform::MsgBoxCall&) { return int16_t(vbOK); });
     gSoundOn = true;
     gMidi = new CMidiFile;
@@ -292,11 +299,9 @@ int main(int argc, char** argv)
         return 2;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Morlek"));
     QTemporaryDir folder;
-    if (!useCopyOfProgramFolder(folder))
+    if (!setUpAsTheGame(folder))
         return 2;
-    platform::InitializeLook();
     // Whoever sits down first is a new player named Bench; a notice (no options
     // file yet) is acknowledged at once.
     platform::setMsgBoxSeam([](const platform::MsgBoxCall&) { return int16_t(vbOK); });
