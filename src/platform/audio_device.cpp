@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -121,6 +122,20 @@ void workerLoop()
     gWorkChanged.notify_all();
 }
 
+// From the audio thread, which holds gMutex: only the queue's lock is taken,
+// and no worker is started (one that is stopping, as the device closes, is
+// left to stop: closing a quiet device is only a saving).
+void runOnWorkerFromAudio(std::function<void()> job)
+{
+    {
+        std::lock_guard lock(gWorkMutex);
+        if (!gWorker.joinable() || gWorkerStop)
+            return;
+        gJobs.push_back(std::move(job));
+    }
+    gWorkChanged.notify_all();
+}
+
 // Ends the worker after the job it is running; queued jobs are dropped.
 void stopWorker()
 {
@@ -171,16 +186,33 @@ uint64_t gFinishedTicket = 0;
 uint64_t gFinishedAt = 0;  // the callback that handed over the finished wave's last samples
 MusicRenderer gMusic;
 bool gExitHookSet = false;
+// Callbacks in a row with nothing to play and no music holding the device.
+int64_t gQuietCallbacks = 0;
+std::atomic<int64_t> gQuietSpellMs{kQuietSpellMs};
+
+void closeIfStillQuiet();
+
+// The quiet callbacks after which an open device is closed; called with gMutex held.
+int64_t quietSpellCallbacksLocked()
+{
+    if (gBuffer <= 0)
+        return 0;
+    return std::max<int64_t>(1, gQuietSpellMs.load() * gRate / 1000 / gBuffer);
+}
 
 // One callback's mix, called with gMutex held.
 void mixLocked(int16_t* out, int frameCount)
 {
     ++gCallbacks;
     const size_t values = size_t(frameCount) * kChannels;
+    bool held = gVoice.active;
     if (gMusic)
-        gMusic(out, frameCount);
+        held = gMusic(out, frameCount) || held;
     else
         std::memset(out, 0, values * sizeof(int16_t));
+    gQuietCallbacks = held ? 0 : gQuietCallbacks + 1;
+    if (gState == State::Open && gQuietCallbacks == quietSpellCallbacksLocked())
+        runOnWorkerFromAudio(closeIfStillQuiet);
 
     size_t done = 0;
     while (gVoice.active && done < values) {
@@ -212,6 +244,30 @@ void SDLCALL deviceCallback(void*, Uint8* stream, int len)
         mixLocked(reinterpret_cast<int16_t*>(stream), len / int(kChannels * sizeof(int16_t)));
     }
     gChanged.notify_all();
+}
+
+// On the worker: a device still quiet for the whole spell is closed. Opens
+// asked for meanwhile queue behind this job, so they find it closed and open
+// it afresh.
+void closeIfStillQuiet()
+{
+    SDL_AudioDeviceID device = 0;
+    {
+        std::lock_guard lock(gMutex);
+        const int64_t spell = quietSpellCallbacksLocked();
+        if (gState != State::Open || spell == 0 || gQuietCallbacks < spell || gVoice.active)
+            return;
+        device = gDevice;
+        gDevice = 0;
+        gState = State::Closed;
+        gRate = 0;
+        gBuffer = 0;
+        gQuietCallbacks = 0;
+    }
+    gChanged.notify_all();
+    // Closing joins the audio thread, which may be waiting for gMutex: never hold it here.
+    gSdl.CloseAudioDevice(device);
+    gSdl.QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void resetVoiceLocked()
@@ -308,6 +364,7 @@ void finishOpen()
             gRate = have.freq;
             gBuffer = have.samples;
             gCallbacks = 0;
+            gQuietCallbacks = 0;
             resetVoiceLocked();
             gState = State::Open;
             gOpenError.clear();
@@ -619,5 +676,7 @@ void holdSoundWorker(bool hold)
 }
 
 void waitForSoundWorker() { audio::waitForWorkerIdle(); }
+
+void setQuietSpellMs(int64_t ms) { audio::gQuietSpellMs = ms < 0 ? audio::kQuietSpellMs : ms; }
 
 }  // namespace platform

@@ -88,12 +88,19 @@ int bufferFrames();
 void closeDevice();
 
 // The music source: fills frameCount interleaved stereo frames (2 * frameCount
-// values). Runs on the audio thread under the device lock, so it must not call
+// values), and answers whether it holds the device (a piece is open, playing
+// or not). Runs on the audio thread under the device lock, so it must not call
 // back into this header. Installing nullptr removes it; once setMusicRenderer
 // returns, the previous renderer is not running and is never called again, so
 // its owner may then destroy what it uses.
-using MusicRenderer = std::function<void(int16_t* frames, int frameCount)>;
+//
+// A device that has had nothing to play, and no music holding it, for a quiet
+// spell (kQuietSpellMs) is closed on the worker: the sound back end's thread
+// would otherwise wake the program dozens of times a second while the game
+// waits for its player. The next sound or piece opens it again, as the first did.
+using MusicRenderer = std::function<bool(int16_t* frames, int frameCount)>;
 void setMusicRenderer(MusicRenderer renderer);
+constexpr int64_t kQuietSpellMs = 5000;
 
 // Holds the audio thread off (between callbacks) while the holder changes state
 // the music renderer reads. Not reentrant; never call this header while holding it.

@@ -278,14 +278,17 @@ void updateRenderingLocked()
                  gLive.piece == gWanted.piece && gLive.start == gWanted.start;
 }
 
-void renderMusic(int16_t* frames, int frameCount)
+// Holds the device while a piece is open, so that a paused or stopped piece
+// still finds it as it left it.
+bool renderMusic(int16_t* frames, int frameCount)
 {
     if (!gRendering) {
         std::memset(frames, 0, size_t(frameCount) * platform::audio::kChannels * sizeof(int16_t));
-        return;
+        return gWanted.piece != 0;
     }
     gFluid.synth_write_s16(gRenderSynth, frameCount, frames, 0, 2, frames, 1, 2);
     gFramesPlayed += frameCount;
+    return true;
 }
 
 // Takes the synthesizer off the air, so that the worker may change it.

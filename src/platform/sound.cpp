@@ -147,27 +147,31 @@ bool play(const Request& r)
     }
     const bool noStop = (r.flags & SND_NOSTOP) != 0;
 
-    if (!isOpen()) {
-        if (!async) {
-            if (!openDevice(kDeviceWaitMs))
+    // An asynchronous sound waits on the worker for the device to open.
+    const auto playOnceOpen = [&] {
+        {
+            std::lock_guard lock(gPendingMutex);
+            if (noStop && gPending.active)
                 return false;
-        } else {
-            {
-                std::lock_guard lock(gPendingMutex);
-                if (noStop && gPending.active)
-                    return false;
-                gPending = Pending{true, ++gSerial, image, tag, loop};
-            }
-            openDeviceInBackground();
-            runOnWorker(playPending);
-            return true;
+            gPending = Pending{true, ++gSerial, image, tag, loop};
         }
+        openDeviceInBackground();
+        runOnWorker(playPending);
+        return true;
+    };
+    if (!isOpen()) {
+        if (async)
+            return playOnceOpen();
+        if (!openDevice(kDeviceWaitMs))
+            return false;
     }
 
     if (noStop && wavePlaying())
         return false;
     const int rate = sampleRate();
     WaveSamples samples = decodeWave(image, rate);
+    if (!samples && async && !isOpen())
+        return playOnceOpen();  // closed after a quiet spell since the check above
     if (!samples)
         return false;
     const int64_t lengthMs = int64_t(samples->size() / kChannels) * 1000 / std::max(rate, 1);
@@ -178,6 +182,8 @@ bool play(const Request& r)
         gPending = Pending{};
         ticket = startWave(samples, loop, tag);
     }
+    if (ticket == 0 && async && !isOpen())
+        return playOnceOpen();  // closed after a quiet spell since the check above
     if (ticket == 0)
         return false;
     if (!async)

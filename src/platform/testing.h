@@ -73,6 +73,9 @@ void holdSoundWorker(bool hold);
 // Returns once the sound worker has nothing queued or running (release a hold
 // first).
 void waitForSoundWorker();
+// How long the device stays open with nothing to play before it is closed
+// (a negative value restores the program's own).
+void setQuietSpellMs(int64_t ms);
 
 // ---- shell ----
 struct ShellCall {

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -301,6 +302,7 @@ TEST_F(OfflineSound, WaveIsMixedOnTopOfTheMusic)
             frames[2 * i] = 30000;
             frames[2 * i + 1] = -100;
         }
+        return true;
     });
     std::vector<int16_t> out = render(10);
     EXPECT_EQ(out[0], 30000);
@@ -378,10 +380,20 @@ protected:
     {
         platform::holdSoundWorker(false);
         platform::setSoundLibraryNames(QString(), QString());
+        platform::setQuietSpellMs(-1);
+        audio::setMusicRenderer(nullptr);
         audio::closeDevice();
         qputenv("SDL_AUDIODRIVER", "none");
     }
 };
+
+// Waits up to three seconds for the device to be open (or closed).
+bool deviceBecomes(bool open)
+{
+    for (int i = 0; i < 300 && audio::isOpen() != open; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return audio::isOpen() == open;
+}
 
 TEST_F(FirstSound, WithoutACardTheOpenFailsQuietlyAndLaterSoundsFail)
 {
@@ -499,4 +511,45 @@ TEST_F(FirstSound, ClosingDuringTheOpen)
         EXPECT_FALSE(audio::isOpen());
     }
     EXPECT_TRUE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_SYNC));
+}
+
+// A device with nothing to play closes after a quiet spell, so that a game
+// waiting for its player is not woken by the sound back end; the next sound
+// opens it again and is heard.
+TEST_F(FirstSound, AQuietDeviceClosesAndTheNextSoundOpensItAgain)
+{
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    platform::setQuietSpellMs(100);
+    ASSERT_TRUE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_SYNC));
+    EXPECT_TRUE(audio::isOpen());
+    EXPECT_TRUE(deviceBecomes(false));
+    EXPECT_TRUE(audio::openError().isEmpty());  // closed, not failed
+
+    const QByteArray long1 = waveImage(std::vector<int16_t>(22050 * 3, 1000));  // three seconds
+    EXPECT_TRUE(sndPlaySoundA(long1, SND_MEMORY | SND_ASYNC));
+    platform::waitForSoundWorker();
+    EXPECT_TRUE(audio::isOpen());
+    EXPECT_TRUE(audio::wavePlaying());
+    // A playing sound keeps it open well past the spell.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(audio::isOpen());
+    EXPECT_TRUE(sndPlaySoundA(long1, SND_MEMORY | SND_PURGE));
+    EXPECT_TRUE(deviceBecomes(false));
+}
+
+// Music holds the device while its owner says so (a piece open, even paused).
+TEST_F(FirstSound, MusicHoldsTheDeviceOpenThroughTheQuiet)
+{
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    platform::setQuietSpellMs(100);
+    std::atomic<bool> held{true};
+    audio::setMusicRenderer([&held](int16_t* frames, int count) {
+        std::fill(frames, frames + 2 * count, int16_t(0));
+        return held.load();
+    });
+    ASSERT_TRUE(audio::openDevice());
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(audio::isOpen());
+    held = false;
+    EXPECT_TRUE(deviceBecomes(false));
 }
