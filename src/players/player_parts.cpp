@@ -34,6 +34,21 @@ QString& keptAnswer()
 }
 
 constexpr int kItemDataRole = Qt::UserRole + 1;
+
+// Hands the typed text to a KeyPress handler, which may empty it to swallow
+// the key; true when it did.
+bool keyPressSwallowed(const std::function<void(QString& typed)>& onKeyPress, QKeyEvent* event)
+{
+    QString typed = event->text();
+    if (!onKeyPress || typed.isEmpty())
+        return false;
+    onKeyPress(typed);
+    if (!typed.isEmpty())
+        return false;
+    event->accept();
+    return true;
+}
+
 }  // namespace
 
 std::function<MainWindowControls()> SetMainWindowLookup(std::function<MainWindowControls()> f)
@@ -102,14 +117,8 @@ NameBox::NameBox(QWidget* parent) : QLineEdit(parent) {}
 
 void NameBox::keyPressEvent(QKeyEvent* event)
 {
-    QString typed = event->text();
-    if (onKeyPress && !typed.isEmpty()) {
-        onKeyPress(typed);
-        if (typed.isEmpty()) {
-            event->accept();
-            return;
-        }
-    }
+    if (keyPressSwallowed(onKeyPress, event))
+        return;
     QLineEdit::keyPressEvent(event);
 }
 
@@ -255,14 +264,8 @@ void NameCombo::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    QString typed = event->text();
-    if (onKeyPress && !typed.isEmpty()) {
-        onKeyPress(typed);
-        if (typed.isEmpty()) {
-            event->accept();
-            return;
-        }
-    }
+    if (keyPressSwallowed(onKeyPress, event))
+        return;
     QComboBox::keyPressEvent(event);
 }
 
