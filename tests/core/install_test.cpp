@@ -9,23 +9,14 @@
 #include "platform/testing.h"
 #include "platform/files.h"
 #include "platform/forms.h"
+#include "support/files.h"
 #include "support/msgbox_script.h"
 #include "support/program_folder.h"
 
 namespace {
 
-bool writeFile(const QString& path, const QByteArray& bytes = "x")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::readAll;
+using testsupport::writeFile;
 
 class Install : public testsupport::ProgramFolderTest {
 public:

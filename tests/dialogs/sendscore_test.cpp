@@ -12,26 +12,17 @@
 #include "platform/files.h"
 #include "platform/shell.h"
 #include "platform/vbtext.h"
+#include "support/files.h"
 #include "support/modal.h"
 #include "support/msgbox_script.h"
 #include "support/program_folder.h"
 
 namespace {
 
+using testsupport::readAll;
+using testsupport::writeFile;
+
 using testsupport::onNextModal;
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 class SendScore : public testsupport::ProgramFolderTest {
 public:

@@ -16,25 +16,16 @@
 #include "platform/files.h"
 #include "platform/forms.h"
 #include "platform/settings.h"
+#include "support/files.h"
 #include "support/modal.h"
 #include "support/msgbox_script.h"
 
 namespace {
 
+using testsupport::readAll;
+using testsupport::writeFile;
+
 using testsupport::onNextModal;
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 const QString kInstalled = QStringLiteral("Program Files/Plimzo! Morlek v3.0");
 const QString kOlder = QStringLiteral("Program Files/Plim Zo! Morlek");
