@@ -22,6 +22,7 @@
 #include "platform/mci.h"
 #include "platform/settings.h"
 #include "support/modal.h"
+#include "support/scripted_mci.h"
 #include "support/program_folder.h"
 
 // Reaches the log directly, for texts no device gives.
@@ -35,6 +36,8 @@ public:
 
 namespace {
 
+using testsupport::ScriptedDevice;
+
 // A window that plays music: it has the half-second timer the object switches.
 class MusicWindow : public Form {
 public:
@@ -46,32 +49,6 @@ public:
     Timer* tmrMidi;
 };
 
-// A music device that records every command and answers as scripted: by the
-// command's first word, a result; the status answers as text.
-class ScriptedDevice {
-public:
-    ScriptedDevice()
-    {
-        platform::setMciSeam([this](const QString& command, QString& answer) -> uint32_t {
-            commands.push_back(command);
-            const QString verb = command.section(QLatin1Char(' '), 0, 0).toLower();
-            const auto it = results.find(verb);
-            if (it != results.end() && it->second != 0)
-                return it->second;
-            if (verb == QLatin1String("status"))
-                answer = command.endsWith(QLatin1String("Length")) ? length : position;
-            return 0;
-        });
-    }
-    ~ScriptedDevice() { platform::setMciSeam(nullptr); }
-    ScriptedDevice(const ScriptedDevice&) = delete;
-    ScriptedDevice& operator=(const ScriptedDevice&) = delete;
-
-    std::vector<QString> commands;
-    std::map<QString, uint32_t> results;  // "open", "play", "status", "close", "pause", "resume"
-    QString length = QStringLiteral("20480");
-    QString position = QStringLiteral("0");
-};
 
 QString mciText(uint32_t error)
 {

@@ -24,26 +24,18 @@
 #include "support/card_lists.h"
 #include "support/main_window.h"
 #include "support/modal.h"
+#include "support/scripted_mci.h"
 #include "table/FMorlek.h"
 
 namespace {
 
 const QDateTime kNow(QDate(2025, 6, 1), QTime(21, 0, 0));
 
-// A music device that plays whatever it is given and records what it was told.
-class RecordingDevice {
-public:
-    RecordingDevice()
-    {
-        platform::setMciSeam([this](const QString& command, QString& answer) -> uint32_t {
-            commands.push_back(command);
-            if (command.startsWith(QLatin1String("Status")))
-                answer = QStringLiteral("20000");
-            return 0;
-        });
-    }
-    ~RecordingDevice() { platform::setMciSeam(nullptr); }
-    std::vector<QString> commands;
+
+// A music device that plays whatever it is given and records what it was told;
+// its pieces stand at their end, so each check starts them again.
+struct RecordingDevice : testsupport::ScriptedDevice {
+    RecordingDevice() { length = position = QStringLiteral("20000"); }
 };
 
 class Celebration : public testsupport::MainWindowTest {

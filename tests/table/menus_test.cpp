@@ -35,9 +35,12 @@
 #include "support/modal.h"
 #include "support/msgbox_script.h"
 #include "support/program_folder.h"
+#include "support/scripted_mci.h"
 #include "table/FMorlek.h"
 
 namespace {
+
+using testsupport::ScriptedDevice;
 
 const QByteArray kAllOn =
     "[Options]\r\nuser_id=0\r\ndb_path=APPPATH\r\nmaxform=0\r\nsoundon=TRUE\r\nanimspd=0\r\n"
@@ -66,34 +69,6 @@ private:
     std::map<QByteArray, QString> waves_;
 };
 
-// A music device that plays whatever it is given, answering as scripted.
-class ScriptedDevice {
-public:
-    ScriptedDevice()
-    {
-        platform::setMciSeam([this](const QString& command, QString& answer) -> uint32_t {
-            commands.push_back(command);
-            const QString verb = command.section(QLatin1Char(' '), 0, 0).toLower();
-            if (const auto it = results.find(verb); it != results.end() && it->second != 0)
-                return it->second;
-            if (verb == QLatin1String("status"))
-                answer = command.endsWith(QLatin1String("Length")) ? length : position;
-            return 0;
-        });
-    }
-    ~ScriptedDevice() { platform::setMciSeam(nullptr); }
-    int count(const QString& prefix) const
-    {
-        int n = 0;
-        for (const QString& c : commands)
-            n += c.startsWith(prefix) ? 1 : 0;
-        return n;
-    }
-    std::vector<QString> commands;
-    std::map<QString, uint32_t> results;
-    QString length = QStringLiteral("20480");
-    QString position = QStringLiteral("0");
-};
 
 class MenusTest : public testsupport::ProgramFolderTest {
 protected:
