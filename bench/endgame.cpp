@@ -38,7 +38,7 @@ constexpr int16_t kSevenOfClubs = 24;
 
 FMorlek& mainWindow()
 {
-    FMorlek& f = FMorlek::Default();
+    FMorlek& f = windowbench::mainWindow();
     gAnimDelay = -1;
     f.tmrCount->setInterval(1);
     gUser = {1, QStringLiteral("Bencher"), QStringLiteral("Ada"), QStringLiteral("Bea"), QStringLiteral("Cal"),

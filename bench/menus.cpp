@@ -30,7 +30,7 @@ namespace {
 
 FMorlek& mainWindow()
 {
-    FMorlek& f = FMorlek::Default();
+    FMorlek& f = windowbench::mainWindow();
     gUser = {1, QStringLiteral("Bencher"), QStringLiteral("Ada"), QStringLiteral("Bea"), QStringLiteral("Cal"),
              QStringLiteral("Easy"), 3, 45};
     gSoundOn = false;

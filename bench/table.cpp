@@ -12,6 +12,8 @@
 #include "core/modGlobal.h"
 #include "platform/msgbox.h"
 #include "platform/settings.h"
+#include "platform/clock.h"
+#include "rules/deck.h"
 
 namespace {
 
@@ -98,11 +100,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "message box: %s\n", call.prompt.toLocal8Bit().constData());
         return vbOK;
     });
+    // The start procedure's wiring: the deck's clock and the main window.
+    SetDeckClock(&timeGetTime);
     gTable = &FMorlek::Default();
     if (!gTable->Loaded()) {
         std::fprintf(stderr, "the main window did not load\n");
         return 1;
     }
+    InstallMainWindow(gTable);
     gSoundOn = false;
 
     // On screen, so that direct drawing pays for its repaints.

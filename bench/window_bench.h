@@ -16,6 +16,8 @@
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/testing.h"
+#include "platform/clock.h"
+#include "rules/deck.h"
 #include "table/FMorlek.h"
 
 namespace windowbench {
@@ -34,6 +36,15 @@ inline bool prepareFolder(const QTemporaryDir& folder)
     return true;
 }
 
+// The main window, loaded and installed as the start procedure installs it.
+inline FMorlek& mainWindow()
+{
+    FMorlek& f = FMorlek::Default();
+    if (f.Loaded())
+        InstallMainWindow(&f);
+    return f;
+}
+
 // Runs the benchmarks named on the command line, with the sound effects off.
 inline int run(int argc, char** argv)
 {
@@ -47,6 +58,9 @@ inline int run(int argc, char** argv)
         return 1;
     }
     gSoundOn = false;
+    // The wiring the start procedure makes: the deck's clock (the main window
+    // is installed by mainWindow below).
+    SetDeckClock(&timeGetTime);
     platform::setMsgBoxSeam([](const platform::MsgBoxCall& call) -> int16_t {
         std::fprintf(stderr, "unexpected message box: %s: %s\n", call.title.toLocal8Bit().constData(),
                      call.prompt.toLocal8Bit().constData());

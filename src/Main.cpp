@@ -4,12 +4,15 @@
 #include <exception>
 #include <new>
 
+#include "core/MainWindowLink.h"
 #include "core/install.h"
 #include "core/modGlobal.h"
 #include "core/options.h"
 #include "dialogs/FCopyIcon.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/vberror.h"
+#include "rules/deck.h"
 #include "table/FMorlek.h"
 
 void MeasureScreen()
@@ -52,11 +55,19 @@ bool MainBeforeMainWindow()
 
 void Main()
 {
+    // The program's wiring, all of it here. The rules read no clock of their
+    // own: the generator and the shuffle take the system's millisecond clock.
+    SetDeckClock(&timeGetTime);
     if (!MainBeforeMainWindow())
         return;
     // From here on the run lasts as long as a window of the program is loaded.
     platform::setEndWhenNoFormsLoaded(true);
-    FMorlek::Default().Show();
+    // The dialogs and the database switch reach the main window through its
+    // installation; the window leaves it when it unloads.
+    FMorlek& window = FMorlek::Default();
+    if (window.Loaded())
+        InstallMainWindow(&window);
+    window.Show();
 }
 
 int RunUntilLastWindowCloses()

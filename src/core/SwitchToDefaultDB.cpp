@@ -1,30 +1,50 @@
 #include "core/SwitchToDefaultDB.h"
 
+#include "core/MainWindowLink.h"
 #include "core/modGlobal.h"
 #include "platform/files.h"
 #include "platform/forms.h"
 
 namespace {
-std::function<void(bool)>& changeUserHandler()
-{
-    static std::function<void(bool)> handler;
-    return handler;
-}
-}  // namespace
 
-void SetChangeUserHandler(std::function<void(bool bStartup)> handler)
+// The switch itself: false, with the program ended, when it is not allowed.
+bool TakeDefaultDB()
 {
-    changeUserHandler() = std::move(handler);
-}
-
-void SwitchToDefaultDB()
-{
-    if (!gUseDefaultDB || !changeUserHandler()) {
+    if (!gUseDefaultDB) {
         platform::End();
-        return;
+        return false;
     }
     gDBError = false;
     gUseDefaultDB = false;
     gDBPath = platform::AppPath();
-    changeUserHandler()(true);
+    return true;
+}
+
+}  // namespace
+
+void SwitchToDefaultDB()
+{
+    MainWindowLink* window = InstalledMainWindow();
+    if (!window) {
+        platform::End();
+        return;
+    }
+    if (TakeDefaultDB())
+        window->ChangeUser(true);
+}
+
+bool RetryWithDefaultDB(const std::function<void()>& step)
+{
+    if (!gDBError)
+        return true;
+    if (!TakeDefaultDB())
+        return false;
+    step();
+    if (platform::programEnded())
+        return false;
+    if (gDBError) {
+        platform::End();
+        return false;
+    }
+    return true;
 }

@@ -1,11 +1,5 @@
 #include "core/modGlobal.h"
 
-#include "platform/clock.h"
-
-// The generator and the shuffle read the system's millisecond clock (or the
-// clock a test fixed in its place).
-static const bool kDeckClockSet = (SetDeckClock(&timeGetTime), true);
-
 UserRec gUser;
 int32_t gLastUserID = 0;
 QString gDBPath;

@@ -617,6 +617,22 @@ void DoEvents()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+bool WaitWithEvents(const std::function<bool()>& done, const std::function<bool()>& stop)
+{
+    while (!done()) {
+        DoEvents();
+        if (stop())
+            return false;
+        if (done())
+            break;
+        // Sleep until the next event rather than spin.
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (stop())
+            return false;
+    }
+    return !stop();
+}
+
 void Beep() { QApplication::beep(); }
 
 namespace platform {

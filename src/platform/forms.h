@@ -280,6 +280,12 @@ private:
 
 // Handles every pending event, then returns.
 void DoEvents();
+// A wait that keeps the events flowing: handles them, sleeping until each
+// next one, until done() holds or stop() does. stop() is asked after every
+// batch of events, before done(), so it can guard what the events may delete;
+// done() is asked only while stop() is false. True when the wait ended by
+// done(), false when it was stopped.
+bool WaitWithEvents(const std::function<bool()>& done, const std::function<bool()>& stop);
 // The platform's warning sound.
 void Beep();
 

@@ -6,6 +6,7 @@
 
 #include "core/CenterForm.h"
 #include "core/GetStandings.h"
+#include "core/MainWindowLink.h"
 #include "core/dbaccess.h"
 #include "core/modGlobal.h"
 #include "media/modSoundLib.h"
@@ -44,14 +45,6 @@ int32_t AddWinnings(int32_t winnings, int32_t result)
 }
 }  // namespace
 
-std::function<QString(int)>& FGameOver::moneyCaption()
-{
-    static std::function<QString(int)> caption;
-    return caption;
-}
-
-void FGameOver::SetMoneyCaptions(std::function<QString(int seat)> caption) { moneyCaption() = std::move(caption); }
-
 FGameOver::FGameOver() : FormOf<FGameOver>(QStringLiteral("FGameOver"))
 {
     setBorder(Border::FixedDialog);
@@ -85,7 +78,8 @@ void FGameOver::Form_Load()
 
     std::array<int16_t, 4> finalAmounts{};
     for (int seat = 0; seat < 4; ++seat) {
-        const QString caption = moneyCaption() ? moneyCaption()(seat) : QString();
+        MainWindowLink* window = InstalledMainWindow();
+        const QString caption = window ? window->MoneyCaption(seat) : QString();
         CInt(Val(caption), finalAmounts[size_t(seat)]);
     }
 

@@ -26,16 +26,11 @@ public:
     void tmrScore_Timer();
     bool soundPlayed() const { return mbTimerDone; }
 
-    // The main window, above this dialog, hands in how to read the caption of
-    // a seat's money label (the answer goes through players::SetAnswerTag).
-    static void SetMoneyCaptions(std::function<QString(int seat)> moneyCaption);
-
 protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload(int16_t& Cancel) override;
 
 private:
-    static std::function<QString(int seat)>& moneyCaption();
     bool mbTimerDone = false;
 };

@@ -1,6 +1,7 @@
 #include "players/FTopTen.h"
 
 #include "core/CenterForm.h"
+#include "core/MainWindowLink.h"
 #include "core/dbaccess.h"
 #include "core/modGlobal.h"
 #include "media/modSoundLib.h"
@@ -41,17 +42,6 @@ Label* cell(QWidget* parent, const Column& column, int row)
     return l;
 }
 }  // namespace
-
-std::function<void()>& FTopTen::celebrationEnd()
-{
-    static std::function<void()> end;
-    return end;
-}
-
-void FTopTen::SetCelebrationEnd(std::function<void()> endCelebration)
-{
-    celebrationEnd() = std::move(endCelebration);
-}
 
 FTopTen::FTopTen() : FormOf<FTopTen>(QStringLiteral("FTopTen"))
 {
@@ -180,6 +170,6 @@ void FTopTen::cmdTopTen_Click(int16_t Index)
 void FTopTen::Form_Unload(int16_t&)
 {
     tmrTopTen->setEnabled(false);
-    if (celebrationEnd())
-        celebrationEnd()();
+    if (MainWindowLink* window = InstalledMainWindow())
+        window->EndHighScoreCelebration();
 }

@@ -31,16 +31,11 @@ public:
     void tmrTopTen_Timer();
     int ticks() const { return miTicks; }
 
-    // The high-score celebration runs on the main window, above this dialog;
-    // the main window hands in how to end it when the list closes.
-    static void SetCelebrationEnd(std::function<void()> endCelebration);
-
 protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload(int16_t& Cancel) override;
 
 private:
-    static std::function<void()>& celebrationEnd();
     int miTicks = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "core/CenterForm.h"
 #include "core/GetNextUserID.h"
+#include "core/SwitchToDefaultDB.h"
 #include "core/dbaccess.h"
 #include "media/modSoundLib.h"
 #include "platform/files.h"
@@ -79,21 +80,9 @@ void FUserName::Form_Load()
     GetPlayerData();
     if (Trim(players::AnswerTag()) == QLatin1String("CHANGE"))
         cmdUserName[1]->setCaption(QStringLiteral("&Cancel"));
-    if (gDBError) {
-        if (!gUseDefaultDB) {
-            platform::End();
-            return;
-        }
-        // The chosen folder lost its database, the program folder has one: one more try there.
-        gDBError = false;
-        gUseDefaultDB = false;
-        gDBPath = platform::AppPath();
-        GetPlayerData();
-        if (gDBError) {
-            platform::End();
-            return;
-        }
-    }
+    // The chosen folder lost its database, the program folder has one: one more try there.
+    if (!RetryWithDefaultDB([this] { GetPlayerData(); }))
+        return;
     std::vector<players::SortedEntries::Entry> entries;
     if (!mbNoUsers) {
         entries.reserve(maUsers.size());

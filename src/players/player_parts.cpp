@@ -21,12 +21,6 @@ namespace players {
 // ---- the main window ----------------------------------------------------------
 
 namespace {
-std::function<MainWindowControls()>& lookup()
-{
-    static std::function<MainWindowControls()> f;
-    return f;
-}
-
 QString& keptAnswer()
 {
     static QString tag;
@@ -51,13 +45,11 @@ bool keyPressSwallowed(const std::function<void(QString& typed)>& onKeyPress, QK
 
 }  // namespace
 
-std::function<MainWindowControls()> SetMainWindowLookup(std::function<MainWindowControls()> f)
+MainWindowControls MainWindow()
 {
-    std::swap(lookup(), f);
-    return f;
+    MainWindowLink* window = InstalledMainWindow();
+    return window ? window->PlayerControls() : MainWindowControls{};
 }
-
-MainWindowControls MainWindow() { return lookup() ? lookup()() : MainWindowControls{}; }
 
 QString AnswerTag()
 {

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/MainWindowLink.h"
+
 class CommandButton;
 class Label;
 class QAction;
@@ -31,16 +33,8 @@ constexpr int kMaxNameLength = 12;
 
 // ---- the main window ----------------------------------------------------------
 
-// The main window lies above the dialogs, so it lends them its controls: the
-// Pay-the-Pot button whose Tag carries the dialogs' answers, the four seat
-// name labels and the statistics menu item. Any of them may be missing.
-struct MainWindowControls {
-    CommandButton* cmdUser = nullptr;
-    std::array<Label*, 4> lblPlayer{};
-    QAction* mnuWinnings = nullptr;
-};
-// Returns the lookup it replaces.
-std::function<MainWindowControls()> SetMainWindowLookup(std::function<MainWindowControls()> lookup);
+// The installed main window's controls (none when no window is installed).
+using ::MainWindowControls;
 MainWindowControls MainWindow();
 
 // The answer tag (the Pay-the-Pot button's Tag). Without a main window the

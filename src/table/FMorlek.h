@@ -8,16 +8,22 @@
 #include <QAction>
 #include <QMenu>
 
+#include "core/MainWindowLink.h"
 #include "platform/controls.h"
 #include "platform/forms.h"
 #include "players/topten.h"
 #include "promo/modAnimation.h"
 #include "rules/cards.h"
 
-class FMorlek : public FormOf<FMorlek> {
+class FMorlek : public FormOf<FMorlek>, public MainWindowLink {
     Q_OBJECT
 public:
     FMorlek();
+    ~FMorlek() override;
+
+    // What the dialogs below the window read and ask of it.
+    MainWindowControls PlayerControls() override;
+    QString MoneyCaption(int seat) override;
 
     // Turn-marker fill colours (the platform's colour values).
     static constexpr uint32_t kNotOnTurn = 0xFF80FF;
@@ -64,6 +70,10 @@ public:
     // Shows a seat's money and the pot in their labels.
     void ShowMoney(int seat);
     void ShowPot();
+    // A seat with no card to lay pays $5 into the pot (its money may fall below
+    // zero): the money shown, the sad face in place of its last card, its
+    // marker off.
+    void PayThePot(int seat);
 
     // ---- table layout and drawing (twips of the client area) ----
     int16_t miHandLeft = 0;
@@ -136,7 +146,7 @@ public:
     void EndOfGame();
     // The player dialog on its own: from the Change Player command (false) or
     // after a database switch (true, where leaving it ends the program).
-    void ChangeUser(bool bStartup);
+    void ChangeUser(bool bStartup) override;
     // The window's top ten, reloaded before every insertion.
     TopTenList maTopTen;
     void TopTenLoad();
@@ -147,7 +157,7 @@ public:
     // The high-score celebration for a new entry of $500 or more, returning
     // once its wait is over, and its end when the top-ten dialog closes.
     void CelebrateHighScore();
-    void EndHighScoreCelebration();
+    void EndHighScoreCelebration() override;
     // The caption for the hand being played.
     void ShowHandCaption();
 
@@ -261,6 +271,8 @@ public:
     void LoadCelebrationPictures();
 
 protected:
+    // The window that unloads leaves the program's wiring.
+    void releaseInstance() override;
     void Form_Load() override;
     void Form_Activate() override;
     void Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode) override;
@@ -306,6 +318,16 @@ private:
     void LoadOptions();
     // One opponent's turn: seat 0 to 2 with its slide.
     void OpponentTurn(int seat, void (FMorlek::*slide)(int32_t));
+    // Its steps. Before the seven of hearts is out: the seven laid by the seat
+    // that holds it. After: the card the skill's rule picks from the seat's
+    // candidates, -1 when it has none.
+    void LayFirstCard(int seat, void (FMorlek::*slide)(int32_t));
+    int32_t ChooseOpponentCard(int seat);
+    // A card slid in from the seat, shown, added to the table and taken from the hand.
+    void LayOpponentCard(int seat, void (FMorlek::*slide)(int32_t), int16_t card);
+    // The pause after a card, counted by tmrCount while the events go on;
+    // false when the window closed meanwhile (it may be gone).
+    bool PauseAfterCard();
     // The celebration's controls, hidden until a celebration.
     void buildCelebration();
     bool mbCelebrationPicturesLoaded = false;

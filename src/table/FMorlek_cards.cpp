@@ -67,6 +67,19 @@ void FMorlek::ShowMoney(int seat) { lblAmt[seat]->setCaption(QString::number(mon
 
 void FMorlek::ShowPot() { lblPot->setCaption(QStringLiteral("$") + QString::number(miPot)); }
 
+void FMorlek::PayThePot(int seat)
+{
+    money(seat) = int16_t(money(seat) - 5);
+    miPot = int16_t(miPot + 5);
+    ShowMoney(seat);
+    ShowPot();
+    imgSad[seat]->show();
+    lblCardNo[seat]->hide();
+    imgSuit[seat]->setPicture(QImage());
+    shpPlayer[seat]->setFillColor(VbColor(kNotOnTurn));
+    shpPlayer[seat]->repaint();
+}
+
 void FMorlek::InitializeDisplay(bool bNewGame)
 {
     if (bNewGame) {

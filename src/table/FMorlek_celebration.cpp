@@ -2,7 +2,6 @@
 // balloons rising over it again and again, and the circus music, from the
 // moment a score of $500 or more enters the top ten until the list closes.
 #include <QAction>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
 #include <limits>
@@ -126,14 +125,11 @@ void FMorlek::CelebrateHighScore()
     // that closes meanwhile (its own events may even delete it) ends the wait
     // and the celebration with it.
     QPointer<FMorlek> self(this);
-    auto gone = [&] { return !self || mbClosing || !Loaded(); };
-    while (!mbHighScoreDone && !gone()) {
-        // The balloon timer wakes this every few milliseconds: sleep until it does.
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
+    const bool celebrated =
+        WaitWithEvents([this] { return mbHighScoreDone; }, [&] { return !self || mbClosing || !Loaded(); });
     if (!self)
         return;
-    if (gone())
+    if (!celebrated)
         EndHighScoreCelebration();
     mbHighScoreDone = false;
 }

@@ -13,25 +13,6 @@
 
 namespace {
 
-// The dialogs of the game's end live in a folder below the main window: hand
-// them the parts of the window they read and answer through, once, as the
-// window's code is linked in.
-const bool kDialogsLinked = [] {
-    FGameOver::SetMoneyCaptions([](int seat) {
-        FMorlek* w = FMorlek::Existing();
-        return w && w->lblAmt(seat) ? w->lblAmt(seat)->Caption() : QString();
-    });
-    FTopTen::SetCelebrationEnd([] {
-        if (FMorlek* w = FMorlek::Existing())
-            w->EndHighScoreCelebration();
-    });
-    SetChangeUserHandler([](bool bStartup) {
-        if (FMorlek* w = FMorlek::Existing())
-            w->ChangeUser(bStartup);
-    });
-    return true;
-}();
-
 // Closes a dialog when the main window closes under it, so that the run can end.
 class CloseWithWindow : public QObject {
 public:
@@ -72,7 +53,6 @@ bool FMorlek::ShowEndDialog(Form& dialog)
 
 void FMorlek::EndOfGame()
 {
-    (void)kDialogsLinked;
     cmdUser->Tag = QString();
     if (!ShowEndDialog(FGameOver::Default()))
         return;

@@ -27,15 +27,11 @@ void FMorlek::StartGame(bool bNewGame)
     if (mbClosing)
         return;
     if (mbHandStarted) {
-        SortCardsPlayed();
-        WipeTable();
-        DrawCardsPlayed();
-        DrawUserHand();
-        mbUserCanPlay = CanUserPlay();
+        BeginUserTurn();
     } else {
         mbUserCanPlay = true;  // the user holds the seven of hearts
+        ShowUserOnTurn();
     }
-    ShowUserOnTurn();
 }
 
 void FMorlek::PlayersAnte()

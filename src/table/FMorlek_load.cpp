@@ -70,6 +70,14 @@ FMorlek::FMorlek() : FormOf<FMorlek>(QStringLiteral("FMorlek"))
     connect(tmrMidi, &Timer::Timer_, this, &FMorlek::tmrMidi_Timer);
 }
 
+FMorlek::~FMorlek() { RemoveMainWindow(this); }
+
+void FMorlek::releaseInstance()
+{
+    RemoveMainWindow(this);
+    FormOf<FMorlek>::releaseInstance();
+}
+
 void FMorlek::buildSeatPanels()
 {
     QWidget* c = client();

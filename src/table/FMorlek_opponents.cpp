@@ -1,6 +1,5 @@
 // The three computer opponents: one turn each, the pause after a card that
 // lets the user follow the play, and the choice of the card to lay.
-#include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
 
@@ -27,8 +26,6 @@ void FMorlek::RightPlayerTurn() { OpponentTurn(2, &FMorlek::PlayFromRight); }
 
 void FMorlek::OpponentTurn(int seat, void (FMorlek::*slide)(int32_t))
 {
-    CardList& H = hand(seat);
-
     // The marker is repainted at once: the slide below holds the thread.
     shpPlayer[seat]->setFillColor(VbColor(kOnTurn));
     shpPlayer[seat]->repaint();
@@ -37,90 +34,87 @@ void FMorlek::OpponentTurn(int seat, void (FMorlek::*slide)(int32_t))
     Release(mvDownCards);
 
     if (!mbHandStarted) {
-        // Until the seven of hearts is out it is the only card anyone may lay;
-        // a seat without it just takes its pause, and pays nothing.
-        const auto it = std::find(H.begin(), H.end(), kSevenOfHearts);
-        if (it != H.end()) {
-            const int16_t index = int16_t(it - H.begin());
-            (this->*slide)(kSevenOfHearts);
-            ShowCardPlayed(int16_t(seat), kSevenOfHearts);
-            AddToCardsPlayed(kSevenOfHearts);
-            PlaySoundEffect(QStringLiteral("OTH_PLAYERS"));
-            RemoveCardFromHand(H, index);
-            mbHandStarted = true;
-        }
+        // A seat without the seven of hearts just takes its pause, and pays nothing.
+        LayFirstCard(seat, slide);
     } else {
-        OpponentCandidates(H, mvCardsPlayed, mvDownCards, mvUpCards);
-        const int16_t nDown = int16_t(mvDownCards.size());
-        const int16_t nUp = int16_t(mvUpCards.size());
-
-        if (nDown == 0 && nUp == 0) {
-            // No legal card: the seat pays the pot, whatever it holds, and the
-            // turn ends without sound or pause.
-            money(seat) = int16_t(money(seat) - 5);
-            miPot = int16_t(miPot + 5);
-            ShowMoney(seat);
-            ShowPot();
-            imgSad[seat]->show();
-            lblCardNo[seat]->hide();
-            imgSuit[seat]->setPicture(QImage());
-            shpPlayer[seat]->setFillColor(VbColor(kNotOnTurn));
-            shpPlayer[seat]->repaint();
+        const int32_t card = ChooseOpponentCard(seat);
+        if (card < 0) {
+            // No legal card: the seat pays, whatever it holds, and the turn
+            // ends without sound or pause.
+            PayThePot(seat);
             return;
         }
-
-        // Any skill outside medium and hard plays by the easy rule, so a seat
-        // always lays one of its own legal cards.
-        int32_t card;
-        switch (gSkillIndex) {
-        case 1: card = GetBestMediumCard(H, nDown, nUp); break;
-        case 2: card = GetBestHardCard(H, nDown, nUp); break;
-        default: card = GetBestEasyCard(H, nDown, nUp); break;
-        }
-
-        (this->*slide)(card);
-        ShowCardPlayed(int16_t(seat), int16_t(card));
-        AddToCardsPlayed(int16_t(card));
-        PlaySoundEffect(QStringLiteral("OTH_PLAYERS"));
-        const auto it = std::find(H.begin(), H.end(), card);
-        if (it != H.end())
-            RemoveCardFromHand(H, int16_t(it - H.begin()));
+        LayOpponentCard(seat, slide, int16_t(card));
     }
 
-    // The pause: tmrCount counts it down while the events go on. A window that
-    // closes meanwhile (it may even be deleted by the events handled here) ends
-    // the turn at once.
+    if (!PauseAfterCard())
+        return;
+    shpPlayer[seat]->setFillColor(VbColor(kNotOnTurn));
+    shpPlayer[seat]->repaint();
+}
+
+void FMorlek::LayFirstCard(int seat, void (FMorlek::*slide)(int32_t))
+{
+    // Until the seven of hearts is out it is the only card anyone may lay.
+    const CardList& H = hand(seat);
+    if (std::find(H.begin(), H.end(), kSevenOfHearts) == H.end())
+        return;
+    LayOpponentCard(seat, slide, kSevenOfHearts);
+    mbHandStarted = true;
+}
+
+int32_t FMorlek::ChooseOpponentCard(int seat)
+{
+    const CardList& H = hand(seat);
+    OpponentCandidates(H, mvCardsPlayed, mvDownCards, mvUpCards);
+    const int16_t nDown = int16_t(mvDownCards.size());
+    const int16_t nUp = int16_t(mvUpCards.size());
+    if (nDown == 0 && nUp == 0)
+        return -1;
+    // Any skill outside medium and hard plays by the easy rule, so a seat
+    // always lays one of its own legal cards.
+    switch (gSkillIndex) {
+    case 1: return GetBestMediumCard(H, nDown, nUp);
+    case 2: return GetBestHardCard(H, nDown, nUp);
+    default: return GetBestEasyCard(H, nDown, nUp);
+    }
+}
+
+void FMorlek::LayOpponentCard(int seat, void (FMorlek::*slide)(int32_t), int16_t card)
+{
+    CardList& H = hand(seat);
+    (this->*slide)(card);
+    ShowCardPlayed(int16_t(seat), card);
+    AddToCardsPlayed(card);
+    PlaySoundEffect(QStringLiteral("OTH_PLAYERS"));
+    const auto it = std::find(H.begin(), H.end(), card);
+    if (it != H.end())
+        RemoveCardFromHand(H, int16_t(it - H.begin()));
+}
+
+bool FMorlek::PauseAfterCard()
+{
+    // tmrCount counts the pause down while the events go on. A window that
+    // closes meanwhile (it may even be deleted by the events handled here)
+    // ends the turn at once.
     QPointer<FMorlek> self(this);
     const bool wasVisible = isVisible();
     auto gone = [&] { return !self || self->closing() || !self->Loaded() || (wasVisible && !self->isVisible()); };
     miDelayTicks = kPauseTicks;
     // The timer runs only while a pause counts; otherwise the program rests.
     tmrCount->setEnabled(true);
-    while (!mbDelayDone) {
-        DoEvents();
-        if (gone())
-            break;
-        if (mbDelayDone)
-            break;
-        // Sleep until the next event (the timer ticks every few milliseconds)
-        // rather than spin.
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        if (gone())
-            break;
-    }
+    const bool paused = WaitWithEvents([this] { return mbDelayDone; }, gone);
     if (!self)
-        return;
+        return false;
     tmrCount->setEnabled(false);
-    if (gone()) {
+    if (!paused) {
         // Leave no half-counted pause behind for a later turn.
         miDelayTicks = 0;
         mbDelayDone = false;
-        return;
+        return false;
     }
     mbDelayDone = false;
-
-    shpPlayer[seat]->setFillColor(VbColor(kNotOnTurn));
-    shpPlayer[seat]->repaint();
+    return true;
 }
 
 void FMorlek::tmrCount_Timer()

@@ -1,28 +1,22 @@
 // The main window's first activation: who plays, then the first game.
 #include "table/FMorlek.h"
 
+#include "core/SwitchToDefaultDB.h"
 #include "core/modGlobal.h"
 #include "platform/files.h"
 #include "players/FUserName.h"
-#include "players/player_parts.h"
 
-namespace {
-// The player dialogs answer through the main window's Pay-the-Pot button and
-// write its seat names and statistics item; they find them here.
-const bool kPlayerDialogsLinked = [] {
-    players::SetMainWindowLookup([] {
-        players::MainWindowControls controls;
-        if (FMorlek* f = FMorlek::Existing()) {
-            controls.cmdUser = f->cmdUser;
-            for (int seat = 0; seat < 4; ++seat)
-                controls.lblPlayer[size_t(seat)] = f->lblPlayer(seat);
-            controls.mnuWinnings = f->mnuWinnings;
-        }
-        return controls;
-    });
-    return true;
-}();
-}  // namespace
+MainWindowControls FMorlek::PlayerControls()
+{
+    MainWindowControls controls;
+    controls.cmdUser = cmdUser;
+    for (int seat = 0; seat < 4; ++seat)
+        controls.lblPlayer[size_t(seat)] = lblPlayer(seat);
+    controls.mnuWinnings = mnuWinnings;
+    return controls;
+}
+
+QString FMorlek::MoneyCaption(int seat) { return lblAmt(seat) ? lblAmt(seat)->Caption() : QString(); }
 
 void FMorlek::AskForPlayer()
 {
@@ -37,28 +31,13 @@ void FMorlek::Form_Activate()
 {
     if (Activated || platform::programEnded())
         return;
-    (void)kPlayerDialogsLinked;
     AskForPlayer();
     if (platform::programEnded())
         return;
-    if (gDBError) {
-        if (!gUseDefaultDB) {
-            platform::End();
-            return;
-        }
-        // The chosen folder lost its database and the program folder has one:
-        // one more player dialog on that one.
-        gDBError = false;
-        gUseDefaultDB = false;
-        gDBPath = platform::AppPath();
-        AskForPlayer();
-        if (platform::programEnded())
-            return;
-        if (gDBError) {
-            platform::End();
-            return;
-        }
-    }
+    // The chosen folder lost its database and the program folder has one: one
+    // more player dialog on that one.
+    if (!RetryWithDefaultDB([this] { AskForPlayer(); }))
+        return;
     Activated = true;
     if (cmdUser->Tag == QLatin1String("X")) {
         Unload();

@@ -110,17 +110,9 @@ void FMorlek::cmdUser_Click()
     }
 
     PlaySoundEffect(QStringLiteral("PAYPOT"));
-    miMoney3 = int16_t(miMoney3 - 5);
-    miPot = int16_t(miPot + 5);
     mbUserTurn = false;
-    ShowMoney(3);
-    ShowPot();
     lblCardNo[3]->setCaption(QString());
-    imgSuit[3]->setPicture(QImage());
-    imgSad[3]->show();
-    lblCardNo[3]->hide();
-    shpPlayer[3]->setFillColor(VbColor(kNotOnTurn));
-    shpPlayer[3]->repaint();
+    PayThePot(3);
     PlayCards();
     ContinueAfterRound();
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWindow>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/controls.h"
@@ -247,6 +248,26 @@ TEST_F(FormsTest, AClickThatUnloadsItsFormEndsCleanly)
     EXPECT_TRUE(client.isNull());
     EXPECT_EQ(FProbe::Existing(), nullptr);
     EXPECT_TRUE(FProbe::events.contains(QStringLiteral("Click")));
+}
+
+// The yielding wait: the events run while it waits (a timer ends it), and a
+// stop that the events bring ends it at once, without asking done() again.
+TEST(YieldingWait, EndsWhenTheEventsMakeItDoneOrStopIt)
+{
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "done");
+        bool flag = false;
+        int doneAsksAfterFlag = 0;
+        QTimer::singleShot(5, [&] { flag = true; });
+        auto done = [&] {
+            doneAsksAfterFlag += flag && stopped ? 1 : 0;
+            return !stopped && flag;
+        };
+        const bool result = WaitWithEvents(done, [&] { return stopped && flag; });
+        EXPECT_TRUE(flag);
+        EXPECT_EQ(result, !stopped);
+        EXPECT_EQ(doneAsksAfterFlag, 0);
+    }
 }
 
 TEST(Twips, ConvertToTheNearestPixelWithHalvesToEven)

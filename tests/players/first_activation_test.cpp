@@ -46,17 +46,9 @@ protected:
     QPointer<FMorlek> start()
     {
         FMorlek& f = FMorlek::Default();
-        // The dialogs find the real window's controls through the program's own link.
-        players::SetMainWindowLookup([] {
-            players::MainWindowControls c;
-            if (FMorlek* w = FMorlek::Existing()) {
-                c.cmdUser = w->cmdUser;
-                for (int seat = 0; seat < 4; ++seat)
-                    c.lblPlayer[size_t(seat)] = w->lblPlayer(seat);
-                c.mnuWinnings = w->mnuWinnings;
-            }
-            return c;
-        });
+        // The dialogs find the real window's controls through the program's
+        // own installation, in place of the fixture's stand-in.
+        InstallMainWindow(&f);
         QPointer<FMorlek> guard(&f);
         f.Show();
         return guard;

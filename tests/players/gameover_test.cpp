@@ -16,6 +16,7 @@
 #include "platform/sound.h"
 #include "players/FGameOver.h"
 #include "players/player_parts.h"
+#include "support/main_window_double.h"
 #include "support/modal.h"
 #include "support/msgbox_script.h"
 #include "support/program_folder.h"
@@ -45,14 +46,13 @@ protected:
         gUser = {7, QStringLiteral("Mirela"), QStringLiteral("Lefty"), QStringLiteral("Tops"), QStringLiteral("Righty"),
                  QStringLiteral("Easy"), 4, 120};
         storeUser({7, QStringLiteral("Mirela"), QStringLiteral("Lefty"), QStringLiteral("Easy"), 4, 120});
-        FGameOver::SetMoneyCaptions([this](int seat) { return money[size_t(seat)]; });
+        money.fill(QStringLiteral("200"));
         players::SetAnswerTag(QString());
     }
     void TearDown() override
     {
         if (FGameOver* d = FGameOver::Existing())
             d->Unload();
-        FGameOver::SetMoneyCaptions(nullptr);
         platform::setSoundSeam(nullptr);
         ProgramFolderTest::TearDown();
     }
@@ -104,7 +104,9 @@ protected:
     }
     using Rows = std::vector<std::pair<QString, QString>>;
 
-    std::array<QString, 4> money{"200", "200", "200", "200"};
+    // The main window whose money labels the dialog reads.
+    testsupport::MainWindowDouble mainWindow;
+    std::array<QString, 4>& money = mainWindow.money;
     std::vector<std::string> sounds;
 
 private:

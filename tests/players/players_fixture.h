@@ -20,6 +20,7 @@
 #include "platform/sound.h"
 #include "platform/vberror.h"
 #include "players/player_parts.h"
+#include "support/main_window_double.h"
 #include "support/modal.h"
 #include "support/msgbox_script.h"
 #include "support/program_folder.h"
@@ -45,17 +46,12 @@ protected:
         for (auto& seat : seats)
             seat = new Label(table.get());
         mnuWinnings = new QAction(QStringLiteral("&Your Statistics..."), table.get());
-        previousLookup_ = players::SetMainWindowLookup([this] {
-            players::MainWindowControls c;
-            c.cmdUser = cmdUser;
-            c.lblPlayer = seats;
-            c.mnuWinnings = mnuWinnings;
-            return c;
-        });
+        mainWindow = std::make_unique<testsupport::MainWindowDouble>();
+        mainWindow->controls = {cmdUser, seats, mnuWinnings};
     }
     void TearDown() override
     {
-        players::SetMainWindowLookup(previousLookup_);
+        mainWindow.reset();
         platform::setSoundSeam(nullptr);
         ProgramFolderTest::TearDown();
     }
@@ -103,6 +99,8 @@ protected:
     CommandButton* cmdUser = nullptr;
     std::array<Label*, 4> seats{};
     QAction* mnuWinnings = nullptr;
+    // Lends the controls above to the dialogs.
+    std::unique_ptr<testsupport::MainWindowDouble> mainWindow;
     QStringList seatNames() const
     {
         QStringList names;
@@ -115,9 +113,6 @@ protected:
     std::vector<int32_t> sounds;
     static constexpr int32_t kButtonClick = 116;
     static constexpr int32_t kExitProg = 117;
-
-private:
-    std::function<players::MainWindowControls()> previousLookup_;
 };
 
 inline UserRec User(int32_t id, const QString& name, const QString& p1 = QStringLiteral("Ann"),

@@ -15,6 +15,7 @@
 #include "platform/sound.h"
 #include "players/FTopTen.h"
 #include "players/topten.h"
+#include "support/main_window_double.h"
 #include "support/modal.h"
 #include "support/msgbox_script.h"
 #include "support/program_folder.h"
@@ -48,7 +49,6 @@ protected:
     {
         if (FTopTen* d = FTopTen::Existing())
             d->Unload();
-        FTopTen::SetCelebrationEnd(nullptr);
         platform::setSoundSeam(nullptr);
         ProgramFolderTest::TearDown();
     }
@@ -418,12 +418,11 @@ TEST_F(TopTen, ClearAsksThenEmptiesTheTableAndTheRowsButKeepsThePlaces)
         EXPECT_TRUE(d.lblSkilllevel(row)->Caption().isEmpty());
         EXPECT_TRUE(d.lblDate(row)->Caption().isEmpty());
     }
-    bool ended = false;
-    FTopTen::SetCelebrationEnd([&] { ended = true; });
+    testsupport::MainWindowDouble mainWindow;
     d.Show();
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_FALSE(FTopTen::Existing());
-    EXPECT_TRUE(ended) << "closing the list ends a celebration";
+    EXPECT_EQ(mainWindow.celebrationEnds, 1) << "closing the list ends a celebration";
 }
 
 TEST_F(TopTen, ADatabaseLostWhileTheListIsOpenClosesItOnClear)

@@ -7,8 +7,12 @@
 #include <utility>
 #include <gtest/gtest.h>
 
+#include "core/MainWindowLink.h"
+#include "platform/clock.h"
 #include "platform/forms.h"
 #include "platform/testing.h"
+#include "rules/deck.h"
+#include "table/FMorlek.h"
 #include "support/modal.h"
 #include "support/msgbox_script.h"
 #include "support/program_folder.h"
@@ -17,7 +21,38 @@ namespace {
 
 bool gLeftOpen = false;
 
+// Whatever main window a test has loaded answers the dialogs and the database
+// switch, as the start procedure's installation makes it answer in the program.
+class EachMainWindow final : public MainWindowLink {
+public:
+    MainWindowControls PlayerControls() override
+    {
+        FMorlek* w = FMorlek::Existing();
+        return w ? w->PlayerControls() : MainWindowControls{};
+    }
+    QString MoneyCaption(int seat) override
+    {
+        FMorlek* w = FMorlek::Existing();
+        return w ? w->MoneyCaption(seat) : QString();
+    }
+    void ChangeUser(bool bStartup) override
+    {
+        if (FMorlek* w = FMorlek::Existing())
+            w->ChangeUser(bStartup);
+    }
+    void EndHighScoreCelebration() override
+    {
+        if (FMorlek* w = FMorlek::Existing())
+            w->EndHighScoreCelebration();
+    }
+};
+
+EachMainWindow gEachMainWindow;
+
 class OpenWindowCheck : public ::testing::EmptyTestEventListener {
+    // A test that ran the start procedure leaves no installation behind.
+    void OnTestStart(const ::testing::TestInfo&) override { InstallMainWindow(&gEachMainWindow); }
+
     void OnTestEnd(const ::testing::TestInfo& info) override
     {
         QCoreApplication::sendPostedEvents();
@@ -66,6 +101,8 @@ int main(int argc, char** argv)
         ADD_FAILURE() << "a modal form the test did not expect: " << form.Name().toStdString();
         form.Unload();
     });
+    // The deck's clock, as the start procedure sets it.
+    SetDeckClock(&timeGetTime);
     // The program's End only records that the run would stop.
     platform::setEndHandler([] {});
 
