@@ -329,97 +329,119 @@ void FWantMore::removeBalloon(bool right)
     (right ? mbRightSaved : mbLeftSaved) = false;
 }
 
+void PenguinTalkAct::StartTalk()
+{
+    miAnimState = 1;
+    mbFirstRound = true;
+}
+
+bool PenguinTalkAct::PassesDone(int16_t passes)
+{
+    if (miPasses != passes)
+        return false;
+    miPasses = 0;
+    return true;
+}
+
 void FWantMore::tmrAnim_Timer()
 {
-    if (miAnimState == 0) {
-        miAnimState = 1;
-        mbFirstRound = true;
-    }
+    if (miAnimState == 0)
+        StartTalk();
     if (miFrame == 8)
         miFrame = 0;
     if (miFrame == 0)
         ++miPasses;
 
-    // Every state ends on the tick on which its passes (ticks with frame 0) are complete.
-    auto ends = [this](int16_t passes) {
-        if (miPasses != passes)
-            return false;
-        miPasses = 0;
-        return true;
-    };
-
+    // Every state ends on the tick on which its passes are complete.
     switch (miAnimState) {
     case 1:
         mbPhaseDue = true;
-        if (!mbFirstRound) {
-            drawPenguin(*picDest, miFrame);
-            drawPenguin(*picDest2, miFrame);
-        }
-        if (ends(4)) {
-            miAnimState = 2;
-            mbFirstRound = false;
-        }
+        TalkTogether(2);
         break;
     case 2:
         drawPenguin(*picDest, miFrame);
-        if (ends(2))
+        if (PassesDone(2))
             miAnimState = 3;
         break;
-    case 3:
-        drawBalloon(false);
-        drawPenguin(*picDest2, miFrame);
-        if (ends(2)) {
-            removeBalloon(false);
-            miAnimState = 4;
-        }
-        break;
-    case 4:
-        drawBalloon(true);
-        drawPenguin(*picDest, miFrame);
-        if (ends(2)) {
-            removeBalloon(true);
-            mbRoundTwo = !mbRoundTwo;
-            miAnimState = 5;
-        }
-        break;
+    case 3: TalkWithBalloon(false, *picDest2, 4); break;
+    case 4: TalkWithBalloon(true, *picDest, 5); break;
     case 5:
-        if (mbPhaseDue) {
-            ++smPhase;
-            if (smPhase % 4 == 0)
-                smPhase = 1;
-            smGo = true;
-            mbPhaseDue = false;
-        }
-        if (!mbFirstRound) {
-            drawPenguin(*picDest, miFrame);
-            drawPenguin(*picDest2, miFrame);
-        }
-        if (ends(4)) {
-            miAnimState = 6;
-            mbFirstRound = false;
-        }
+        if (mbPhaseDue)
+            NextPhase();
+        TalkTogether(6);
         break;
-    case 6:
-        drawPenguin(*picDest, miFrame);
-        if (miFrame > 3)
-            mbSecondPenguin = true;
-        if (mbSecondPenguin) {
-            // The right penguin runs the same frames half a cycle behind.
-            miFrame2 = miFrame < 4 ? int16_t(miFrame + 4) : int16_t(miFrame - 4);
-            drawPenguin(*picDest2, miFrame2);
-        }
-        if (ends(6)) {
-            mbSecondPenguin = false;
-            miAnimState = 1;
-        }
-        break;
-    default:
-        break;
+    case 6: TalkHalfACycleApart(); break;
+    default: break;
     }
     ++miFrame;
 }
 
+void FWantMore::TalkTogether(int16_t nextState)
+{
+    if (!mbFirstRound) {
+        drawPenguin(*picDest, miFrame);
+        drawPenguin(*picDest2, miFrame);
+    }
+    if (PassesDone(4)) {
+        miAnimState = nextState;
+        mbFirstRound = false;
+    }
+}
+
+void FWantMore::TalkWithBalloon(bool right, PictureBox& speaker, int16_t nextState)
+{
+    drawBalloon(right);
+    drawPenguin(speaker, miFrame);
+    if (!PassesDone(2))
+        return;
+    removeBalloon(right);
+    // After the right penguin's answer the next round shows the other two balloons.
+    if (right)
+        mbRoundTwo = !mbRoundTwo;
+    miAnimState = nextState;
+}
+
+void FWantMore::TalkHalfACycleApart()
+{
+    drawPenguin(*picDest, miFrame);
+    if (miFrame > 3)
+        mbSecondPenguin = true;
+    if (mbSecondPenguin) {
+        // The right penguin runs the same frames half a cycle behind.
+        miFrame2 = miFrame < 4 ? int16_t(miFrame + 4) : int16_t(miFrame - 4);
+        drawPenguin(*picDest2, miFrame2);
+    }
+    if (PassesDone(6)) {
+        mbSecondPenguin = false;
+        miAnimState = 1;
+    }
+}
+
+void FWantMore::NextPhase()
+{
+    ++smPhase;
+    if (smPhase % 4 == 0)
+        smPhase = 1;
+    smGo = true;
+    mbPhaseDue = false;
+}
+
 // ---- the balloon penguin -------------------------------------------------------
+
+void BalloonFlightAct::StartFlight(int32_t phase)
+{
+    muSmSprite.Changed = kTrue;
+    muSmSprite.Active = kTrue;
+    muSmSprite.X = phase == 1 ? -40 : 400;
+    muSmSprite.Y = 48;
+    mlSmDir = phase == 1 ? 1 : 3;
+}
+
+void BalloonFlightAct::EndFlight()
+{
+    mbSmStarted = false;
+    mlSmTicks = 0;
+}
 
 void FWantMore::smTimer_Timer()
 {
@@ -427,93 +449,87 @@ void FWantMore::smTimer_Timer()
     mlSmDY = 3;
     if (!smGo)
         return;
-    if (!mbSmStarted) {
-        switch (smPhase) {
-        case 1:
-            muSmSprite.Changed = kTrue;
-            muSmSprite.Active = kTrue;
-            muSmSprite.X = -40;
-            muSmSprite.Y = 48;
-            mlSmDir = 1;
-            break;
-        case 2:
-            muSmSprite.Changed = kTrue;
-            muSmSprite.Active = kTrue;
-            muSmSprite.X = 400;
-            muSmSprite.Y = 48;
-            mlSmDir = 3;
-            break;
-        case 3:
-            // Handed over to the UFO, again each tick until its first tick stops this timer.
-            tmrUFO->setEnabled(true);
-            break;
-        default:
-            break;
-        }
-        if (smPhase < 3)
-            mbSmStarted = true;
-    }
+    if (!mbSmStarted)
+        StartFlightPhase();
+    if (mlSmTicks > 50)
+        FlyBalloon();
+    CountFlight();
+}
 
-    if (mlSmTicks > 50) {
-        constexpr int32_t kTop = 0;
-        constexpr int32_t kBottom = 48;
-        SpriteInfo& r = muSmSprite;
-        // The turn is tested on the place before this step; the step itself is
-        // already drawn, so the next call, with Changed set, wipes it.
-        auto bob = [&](bool down, int32_t turnTo) {
-            if (r.Y == (down ? kBottom : kTop)) {
-                mlSmDir = turnTo;
-                r.Changed = kTrue;
-            } else {
-                r.Y += down ? mlSmDY : -mlSmDY;
-                r.Changed = kFalse;
-            }
-        };
-        switch (mlSmDir) {
-        case 0:
-            MoveSpriteDownRight(*picSmSprite[0], *picSmMask[0], *picSmWorkArea, *picSmBackGround, *picForm, r,
-                                mlSmDX, mlSmDY);
-            r.X += mlSmDX;
-            bob(true, 1);
-            break;
-        case 1:
-            MoveSpriteUpRight(*picSmSprite[0], *picSmMask[0], *picSmWorkArea, *picSmBackGround, *picForm, r,
-                              mlSmDX, mlSmDY);
-            r.X += mlSmDX;
-            bob(false, 0);
-            break;
-        case 2:
-            MoveSpriteDownLeft(*picSmSprite[1], *picSmMask[1], *picSmWorkArea, *picSmBackGround, *picForm, r,
-                               mlSmDX, mlSmDY);
-            r.X -= mlSmDX;
-            bob(true, 3);
-            break;
-        case 3:
-            MoveSpriteUpLeft(*picSmSprite[1], *picSmMask[1], *picSmWorkArea, *picSmBackGround, *picForm, r,
-                             mlSmDX, mlSmDY);
-            r.X -= mlSmDX;
-            bob(false, 2);
-            break;
-        default:
-            break;
-        }
-    }
-
-    const bool flying = (smPhase == 1 && muSmSprite.X < 400) || (smPhase == 2 && muSmSprite.X > -40);
+void FWantMore::StartFlightPhase()
+{
     if (smPhase == 1 || smPhase == 2) {
-        if (flying) {
-            ++mlSmTicks;
+        StartFlight(smPhase);
+    } else if (smPhase == 3) {
+        // Handed over to the UFO, again each tick until its first tick stops this timer.
+        tmrUFO->setEnabled(true);
+    }
+    if (smPhase < 3)
+        mbSmStarted = true;
+}
+
+void FWantMore::FlyBalloon()
+{
+    constexpr int32_t kTop = 0;
+    constexpr int32_t kBottom = 48;
+    SpriteInfo& r = muSmSprite;
+    // The turn is tested on the place before this step; the step itself is
+    // already drawn, so the next call, with Changed set, wipes it.
+    auto bob = [&](bool down, int32_t turnTo) {
+        if (r.Y == (down ? kBottom : kTop)) {
+            mlSmDir = turnTo;
+            r.Changed = kTrue;
         } else {
-            smGo = false;
-            mbSmStarted = false;
-            mlSmTicks = 0;
+            r.Y += down ? mlSmDY : -mlSmDY;
+            r.Changed = kFalse;
         }
+    };
+    switch (mlSmDir) {
+    case 0:
+        MoveSpriteDownRight(*picSmSprite[0], *picSmMask[0], *picSmWorkArea, *picSmBackGround, *picForm, r, mlSmDX,
+                            mlSmDY);
+        r.X += mlSmDX;
+        bob(true, 1);
+        break;
+    case 1:
+        MoveSpriteUpRight(*picSmSprite[0], *picSmMask[0], *picSmWorkArea, *picSmBackGround, *picForm, r, mlSmDX,
+                          mlSmDY);
+        r.X += mlSmDX;
+        bob(false, 0);
+        break;
+    case 2:
+        MoveSpriteDownLeft(*picSmSprite[1], *picSmMask[1], *picSmWorkArea, *picSmBackGround, *picForm, r, mlSmDX,
+                           mlSmDY);
+        r.X -= mlSmDX;
+        bob(true, 3);
+        break;
+    case 3:
+        MoveSpriteUpLeft(*picSmSprite[1], *picSmMask[1], *picSmWorkArea, *picSmBackGround, *picForm, r, mlSmDX,
+                         mlSmDY);
+        r.X -= mlSmDX;
+        bob(false, 2);
+        break;
+    default:
+        break;
+    }
+}
+
+void FWantMore::CountFlight()
+{
+    if (smPhase != 1 && smPhase != 2)
+        return;
+    const bool flying = (smPhase == 1 && muSmSprite.X < 400) || (smPhase == 2 && muSmSprite.X > -40);
+    if (flying) {
+        ++mlSmTicks;
+    } else {
+        smGo = false;
+        EndFlight();
     }
 }
 
 // ---- the UFO and the banner plane ----------------------------------------------
 
-void FWantMore::startUfoAct()
+void UfoAct::ResetUfoAct()
 {
     SpriteInfo& arriving = maFlyers[0];
     arriving.X = -40;
@@ -560,93 +576,23 @@ void FWantMore::startUfoAct()
     mbRayDone = false;
     mbRayFirst = kFalse;
     mbUFOLeaving = false;
-
-    // The UFO's first step puts back the background "saved" at its starting
-    // place, whose right edge lies on the stage: save the stage there now, or
-    // that edge would be painted with whatever the surface last held.
-    BitBlt(picSmBackGround->hDC(), 0, 0, picUFOMask->ScaleWidth(), picUFOMask->ScaleHeight(), picForm->hDC(),
-           arriving.X, arriving.Y, SRCCOPY);
-    smTimer->setEnabled(false);
 }
 
-void FWantMore::stepPlaneFrame()
+void UfoAct::JoinFollowers()
 {
-    SpriteInfo& plane = maFlyers[2];
-    if (mlPlaneTicks != mlPlaneHold) {
-        ++mlPlaneTicks;
-        return;
-    }
-    mlPlaneTicks = 0;
-    // Up to the last frame and back: 0, 1, ..., 7, 6, ..., 0, 1, ...
-    if (mbPlaneForward) {
-        ++plane.Frame;
-        if (plane.Frame >= 7) {
-            plane.Frame = 7;
-            mbPlaneForward = false;
+    const int32_t joinAt[4] = {0, 197, 143, 89};
+    for (int i = 1; i <= 3; ++i)
+        if (maCaptives[0].Y == joinAt[i]) {
+            maCaptives[i].Changed = kTrue;
+            maCaptives[i].X = kCaptiveX;
+            maCaptives[i].Y = kCaptiveStartY;
+            maCaptives[i].Active = kTrue;
         }
-    } else {
-        --plane.Frame;
-        if (plane.Frame <= 0) {
-            plane.Frame = 0;
-            mbPlaneForward = true;
-        }
-    }
 }
 
-void FWantMore::tmrUFO_Timer()
+void UfoAct::LiftCaptives()
 {
-    auto end = [this] { ++mlUFOTicks; };
-
-    if (mlUFOTicks == 0)
-        startUfoAct();
-    if (mlUFOTicks <= 35)
-        return end();
-
-    SpriteInfo& ufo = maFlyers[0];
-    if (!mbUFOLeaving) {
-        if (mlApproachStep == 0)
-            AnimateSpriteInPlace(*picUFO, *picUFOMask, *picSmWorkArea, *picSmBackGround, *picForm, ufo,
-                                 mlApproachStep, 0);
-        else
-            MoveSpriteUpRight(*picUFO, *picUFOMask, *picSmWorkArea, *picSmBackGround, *picForm, ufo,
-                              mlApproachStep, 0);
-        if (++ufo.Frame == 7)
-            ufo.Frame = 0;
-    }
-
-    if (ufo.X < kHoverX) {
-        ufo.X += mlApproachStep;
-        return end();
-    }
-
-    mlApproachStep = 0;
-    if (mlHoverTicks == 0)
-        mbRayFirst = kTrue;
-    if (++mlHoverTicks <= 10)
-        return end();
-
-    mlRayRows += 5;
-    if (mlRayRows < kRayH && !mbRayDone) {
-        RevealSprite(*picRay, *picRay_Msk, *picRay_WA, *picRay_BG, *picForm, kRayX, kRayY, mbRayFirst, mlRayRows);
-        return end();
-    }
-    mbRayFirst = kTrue;
-    mbRayDone = true;
-    if (mlRayRows <= 400)
-        return end();
-
-    // The captives: the followers join as the first passes these heights.
     SpriteInfo& first = maCaptives[0];
-    if (miCaptiveLoops == 0) {
-        const int32_t joinAt[4] = {0, 197, 143, 89};
-        for (int i = 1; i <= 3; ++i)
-            if (first.Y == joinAt[i]) {
-                maCaptives[i].Changed = kTrue;
-                maCaptives[i].X = kCaptiveX;
-                maCaptives[i].Y = kCaptiveStartY;
-                maCaptives[i].Active = kTrue;
-            }
-    }
     if (first.Y < 39) {
         if (++miCaptiveLoops >= 2) {
             mbLastRound = true;
@@ -671,6 +617,105 @@ void FWantMore::tmrUFO_Timer()
             c.Y -= mlCaptiveStep;
         }
     }
+}
+
+void UfoAct::StepPlaneFrame()
+{
+    SpriteInfo& plane = maFlyers[2];
+    if (mlPlaneTicks != mlPlaneHold) {
+        ++mlPlaneTicks;
+        return;
+    }
+    mlPlaneTicks = 0;
+    // Up to the last frame and back: 0, 1, ..., 7, 6, ..., 0, 1, ...
+    if (mbPlaneForward) {
+        ++plane.Frame;
+        if (plane.Frame >= 7) {
+            plane.Frame = 7;
+            mbPlaneForward = false;
+        }
+    } else {
+        --plane.Frame;
+        if (plane.Frame <= 0) {
+            plane.Frame = 0;
+            mbPlaneForward = true;
+        }
+    }
+}
+
+void FWantMore::startUfoAct()
+{
+    ResetUfoAct();
+    // The UFO's first step puts back the background "saved" at its starting
+    // place, whose right edge lies on the stage: save the stage there now, or
+    // that edge would be painted with whatever the surface last held.
+    const SpriteInfo& arriving = maFlyers[0];
+    BitBlt(picSmBackGround->hDC(), 0, 0, picUFOMask->ScaleWidth(), picUFOMask->ScaleHeight(), picForm->hDC(),
+           arriving.X, arriving.Y, SRCCOPY);
+    smTimer->setEnabled(false);
+}
+
+void FWantMore::tmrUFO_Timer()
+{
+    if (mlUFOTicks == 0)
+        startUfoAct();
+    // A short wait, then the stages in turn; the tick goes to the first that
+    // is not yet done.
+    const bool spent = mlUFOTicks <= 35 || UfoArrives() || UfoHovers() || BeamReveals() || CaptivesRise() ||
+                       BeamReturns() || UfoLeaves() || SkyRests() || PlaneFlies();
+    if (spent)
+        ++mlUFOTicks;
+    else
+        EndUfoAct();
+}
+
+bool FWantMore::UfoArrives()
+{
+    // The UFO is drawn on every tick until it leaves: moving in, then in place.
+    SpriteInfo& ufo = maFlyers[0];
+    if (!mbUFOLeaving) {
+        if (mlApproachStep == 0)
+            AnimateSpriteInPlace(*picUFO, *picUFOMask, *picSmWorkArea, *picSmBackGround, *picForm, ufo,
+                                 mlApproachStep, 0);
+        else
+            MoveSpriteUpRight(*picUFO, *picUFOMask, *picSmWorkArea, *picSmBackGround, *picForm, ufo,
+                              mlApproachStep, 0);
+        if (++ufo.Frame == 7)
+            ufo.Frame = 0;
+    }
+    if (ufo.X < kHoverX) {
+        ufo.X += mlApproachStep;
+        return true;
+    }
+    mlApproachStep = 0;
+    return false;
+}
+
+bool FWantMore::UfoHovers()
+{
+    if (mlHoverTicks == 0)
+        mbRayFirst = kTrue;
+    return ++mlHoverTicks <= 10;
+}
+
+bool FWantMore::BeamReveals()
+{
+    mlRayRows += 5;
+    if (mlRayRows < kRayH && !mbRayDone) {
+        RevealSprite(*picRay, *picRay_Msk, *picRay_WA, *picRay_BG, *picForm, kRayX, kRayY, mbRayFirst, mlRayRows);
+        return true;
+    }
+    mbRayFirst = kTrue;
+    mbRayDone = true;
+    // The beam stays a while before the captives rise.
+    return mlRayRows <= 400;
+}
+
+bool FWantMore::CaptivesRise()
+{
+    if (miCaptiveLoops == 0)
+        JoinFollowers();
+    LiftCaptives();
     mbCaptiveDrawn = false;
     for (int i = 0; i <= 3; ++i) {
         SpriteInfo& c = maCaptives[i];
@@ -680,44 +725,59 @@ void FWantMore::tmrUFO_Timer()
             mbCaptiveDrawn = true;
         }
     }
-    if (mbCaptiveDrawn)
-        return end();
+    return mbCaptiveDrawn;
+}
 
+bool FWantMore::BeamReturns()
+{
     // The beam drawn back into the UFO, from its bottom edge up.
     mlRestoreRows += 5;
     mlRestoreRow = kRayH - mlRestoreRows;
     if (mlRestoreRows <= kRayH) {
         RestoreBackgroundStrip(*picRay_WA, *picRay_BG, *picForm, kRayX, kRayY, mbRayFirst, mlRestoreRow,
                                mlRestoreRows);
-        return end();
+        return true;
     }
     mbUFOLeaving = true;
+    return false;
+}
 
+bool FWantMore::UfoLeaves()
+{
     SpriteInfo& away = maFlyers[1];
-    if (away.Y > -40) {
-        MoveSpriteUpLeftAfterTurn(*picUFO, *picUFOMask, *picSmWorkArea, *picSmBackGround, *picForm, away,
-                                  mlExitStep, mlExitRise);
-        away.X -= mlExitStep;
-        away.Y -= mlExitRise;
-        if (++away.Frame == 7)
-            away.Frame = 0;
-        return end();
-    }
+    if (away.Y <= -40)
+        return false;
+    MoveSpriteUpLeftAfterTurn(*picUFO, *picUFOMask, *picSmWorkArea, *picSmBackGround, *picForm, away, mlExitStep,
+                              mlExitRise);
+    away.X -= mlExitStep;
+    away.Y -= mlExitRise;
+    if (++away.Frame == 7)
+        away.Frame = 0;
+    return true;
+}
 
-    if (mlPauseTicks <= 150) {
-        ++mlPauseTicks;
-        return end();
-    }
+bool FWantMore::SkyRests()
+{
+    if (mlPauseTicks > 150)
+        return false;
+    ++mlPauseTicks;
+    return true;
+}
 
+bool FWantMore::PlaneFlies()
+{
     SpriteInfo& plane = maFlyers[2];
-    if (plane.X > -250) {
-        MoveSpritePairLeft(*picPlaneSpr, *picPlaneMsk, *picAirSignSpr, *picAirSignMsk, *picAirSignWA,
-                           *picAirSignBG, *picForm, plane, mlExitStep);
-        plane.X -= mlExitStep;
-        stepPlaneFrame();
-        return end();
-    }
+    if (plane.X <= -250)
+        return false;
+    MoveSpritePairLeft(*picPlaneSpr, *picPlaneMsk, *picAirSignSpr, *picAirSignMsk, *picAirSignWA, *picAirSignBG,
+                       *picForm, plane, mlExitStep);
+    plane.X -= mlExitStep;
+    StepPlaneFrame();
+    return true;
+}
 
+void FWantMore::EndUfoAct()
+{
     // The act is over: the stage goes back to the balloon penguin.
     for (int i = 0; i <= 3; ++i)
         maCaptives[i].Y = kCaptiveStartY;
