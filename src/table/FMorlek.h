@@ -122,6 +122,11 @@ public:
     float miMouseX = 0;
     float miMouseY = 0;
     void cmdUser_Click();
+    // The click's steps: the card of the fan under the pointer (-1 for none);
+    // whether the user may lay it; the card laid and the opponents' round.
+    int32_t CardIndexAtMouse() const;
+    bool AcceptUserCard(int16_t card);
+    void LayUserCard(int16_t index, int16_t card);
     // The user's next turn: the table redrawn, the legal cards found, the marker on.
     void BeginUserTurn();
     // After the opponents' round that followed the user's card or pass: the
@@ -183,6 +188,10 @@ public:
     std::array<SpriteInfo, 4> Sprites{};
     void tmrHighScore_Timer();
     void tmrSprites_Timer();
+    // A balloon frame's steps: every balloon's new place (the later ones set
+    // off as the first rises), then balloon i drawn there.
+    void MoveBalloons();
+    void DrawBalloon(int i);
 
     // ---- menus and keyboard shortcuts (FMorlek_menus.cpp) ----
     QMenu* mnuFileH = nullptr;

@@ -164,6 +164,16 @@ void FMorlek::tmrHighScore_Timer()
 void FMorlek::tmrSprites_Timer()
 {
     LoadCelebrationPictures();
+    MoveBalloons();
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && !Sprites[size_t(i)].Active)
+            return;  // the balloons set off in order
+        DrawBalloon(i);
+    }
+}
+
+void FMorlek::MoveBalloons()
+{
     // Moves and starts, in record order: each start sees record 0 where this
     // tick has already put it.
     SpriteInfo& first = Sprites[0];
@@ -203,37 +213,36 @@ void FMorlek::tmrSprites_Timer()
         if (Sprites[size_t(i)].Y == kGoneY)
             Sprites[size_t(i)].Hidden = kTrue;
     }
+}
 
+void FMorlek::DrawBalloon(int i)
+{
+    SpriteInfo& s = Sprites[size_t(i)];
     const HDC board = picHighScore->hDC();
-    for (int i = 0; i < 3; ++i) {
-        SpriteInfo& s = Sprites[size_t(i)];
-        if (i > 0 && !s.Active)
-            return;  // the balloons set off in order
-        PictureBox* sprite = picSprite(s.PicIndex);
-        PictureBox* mask = picMask(s.PicIndex);
-        const HDC work = picWorkArea[i]->hDC();
-        const HDC back = picBackGround[i]->hDC();
-        const int32_t W = sprite->ScaleWidth();
-        const int32_t H = sprite->ScaleHeight();
-        // The place the balloon takes now, with the 5 rows below where it
-        // stood last tick.
-        BitBlt(work, 0, 0, W, H + kRise, board, s.X, s.Y, SRCCOPY);
-        // Last tick's balloon out of the picture, unless it stood elsewhere.
-        if (!s.Changed)
-            BitBlt(work, 0, kRise, W, H, back, 0, 0, SRCCOPY);
-        BitBlt(back, 0, 0, W, H, work, 0, 0, SRCCOPY);
-        if (!s.Hidden) {
-            BitBlt(work, 0, 0, W, H, mask->hDC(), 0, 0, SRCAND);
-            BitBlt(work, 0, 0, W, H, sprite->hDC(), 0, 0, SRCPAINT);
-        }
-        BitBlt(board, s.X, s.Y, W, H + kRise, work, 0, 0, SRCCOPY);
-        picHighScore->Refresh();
-        if (s.Hidden) {
-            s.Hidden = kFalse;
-            s.Changed = kTrue;
-        } else {
-            s.Changed = kFalse;
-        }
+    PictureBox* sprite = picSprite(s.PicIndex);
+    PictureBox* mask = picMask(s.PicIndex);
+    const HDC work = picWorkArea[i]->hDC();
+    const HDC back = picBackGround[i]->hDC();
+    const int32_t W = sprite->ScaleWidth();
+    const int32_t H = sprite->ScaleHeight();
+    // The place the balloon takes now, with the 5 rows below where it
+    // stood last tick.
+    BitBlt(work, 0, 0, W, H + kRise, board, s.X, s.Y, SRCCOPY);
+    // Last tick's balloon out of the picture, unless it stood elsewhere.
+    if (!s.Changed)
+        BitBlt(work, 0, kRise, W, H, back, 0, 0, SRCCOPY);
+    BitBlt(back, 0, 0, W, H, work, 0, 0, SRCCOPY);
+    if (!s.Hidden) {
+        BitBlt(work, 0, 0, W, H, mask->hDC(), 0, 0, SRCAND);
+        BitBlt(work, 0, 0, W, H, sprite->hDC(), 0, 0, SRCPAINT);
+    }
+    BitBlt(board, s.X, s.Y, W, H + kRise, work, 0, 0, SRCCOPY);
+    picHighScore->Refresh();
+    if (s.Hidden) {
+        s.Hidden = kFalse;
+        s.Changed = kTrue;
+    } else {
+        s.Changed = kFalse;
     }
 }
 

@@ -26,47 +26,58 @@ void FMorlek::Form_Click()
 {
     if (!mbUserTurn)
         return;
-    const int32_t n = int32_t(mvHand3.size());
-    if (n == 0)
-        return;
-    const double right = miHandLeft + double(n - 1) * miHandSpacing + kCardWidth;
-    if (miMouseX < miHandLeft || miMouseX > right || miMouseY < miHandTop || miMouseY > miHandTop + kCardHeight)
+    const int32_t index = CardIndexAtMouse();
+    if (index < 0)
         return;
     if (!mbUserCanPlay) {
         showHint(QStringLiteral("NOCARD"), QStringLiteral("WRONGCRD"));
         return;
     }
-
-    // Each card is taken by the strip that shows of it, the last by its whole width.
-    int32_t index = 0;
-    if (n > 1) {
-        if (miMouseX > miHandLeft + double(n - 1) * miHandSpacing) {
-            index = n - 1;
-        } else {
-            for (int32_t k = 1; k < n; ++k)
-                if (miHandLeft + double(k) * miHandSpacing <= miMouseX)
-                    index = k;
-        }
-    }
     const int16_t card = mvHand3[size_t(index)];
-
-    bool legal;
-    if (!mbHandStarted) {
-        legal = card == kSevenOfHearts;
-        if (legal)
-            mbHandStarted = true;
-    } else {
-        legal = std::find(mvPlayableCards.begin(), mvPlayableCards.end(), card) != mvPlayableCards.end();
-    }
-    if (!legal) {
+    if (!AcceptUserCard(card)) {
         showHint(QStringLiteral("WRONGCRD"), QStringLiteral("WRONGCRD"));
         return;
     }
+    LayUserCard(int16_t(index), card);
+}
 
+int32_t FMorlek::CardIndexAtMouse() const
+{
+    const int32_t n = int32_t(mvHand3.size());
+    if (n == 0)
+        return -1;
+    const double right = miHandLeft + double(n - 1) * miHandSpacing + kCardWidth;
+    if (miMouseX < miHandLeft || miMouseX > right || miMouseY < miHandTop || miMouseY > miHandTop + kCardHeight)
+        return -1;
+    // Each card is taken by the strip that shows of it, the last by its whole width.
+    if (n == 1)
+        return 0;
+    if (miMouseX > miHandLeft + double(n - 1) * miHandSpacing)
+        return n - 1;
+    int32_t index = 0;
+    for (int32_t k = 1; k < n; ++k)
+        if (miHandLeft + double(k) * miHandSpacing <= miMouseX)
+            index = k;
+    return index;
+}
+
+bool FMorlek::AcceptUserCard(int16_t card)
+{
+    if (mbHandStarted)
+        return std::find(mvPlayableCards.begin(), mvPlayableCards.end(), card) != mvPlayableCards.end();
+    // Until it is out, only the seven of hearts, which starts the hand.
+    if (card != kSevenOfHearts)
+        return false;
+    mbHandStarted = true;
+    return true;
+}
+
+void FMorlek::LayUserCard(int16_t index, int16_t card)
+{
     PlaySoundEffect(QStringLiteral("PLAYCARD"));
     ShowCardPlayed(3, card);
     AddToCardsPlayed(card);
-    RemoveCardFromHand(mvHand3, int16_t(index));
+    RemoveCardFromHand(mvHand3, index);
     SortCardsPlayed();
     WipeTable();
     DrawCardsPlayed();
