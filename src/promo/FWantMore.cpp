@@ -470,47 +470,41 @@ void FWantMore::StartFlightPhase()
 
 void FWantMore::FlyBalloon()
 {
-    constexpr int32_t kTop = 0;
-    constexpr int32_t kBottom = 48;
+    using Mover = void (*)(PictureBox&, PictureBox&, PictureBox&, PictureBox&, PictureBox&, SpriteInfo&, int32_t,
+                           int32_t);
+    // The four legs of the flight by mlSmDir: the mover, the picture (0 facing
+    // right), the way across and up or down, and the leg that follows at the
+    // bottom or the top.
+    struct Leg {
+        Mover move;
+        int picture;
+        bool right;
+        bool down;
+        int32_t turnTo;
+    };
+    static constexpr Leg kLegs[4] = {
+        {&MoveSpriteDownRight, 0, true, true, 1},
+        {&MoveSpriteUpRight, 0, true, false, 0},
+        {&MoveSpriteDownLeft, 1, false, true, 3},
+        {&MoveSpriteUpLeft, 1, false, false, 2},
+    };
+    if (mlSmDir < 0 || mlSmDir > 3)
+        return;
+    const Leg& leg = kLegs[mlSmDir];
     SpriteInfo& r = muSmSprite;
+    leg.move(*picSmSprite[leg.picture], *picSmMask[leg.picture], *picSmWorkArea, *picSmBackGround, *picForm, r,
+             mlSmDX, mlSmDY);
+    r.X += leg.right ? mlSmDX : -mlSmDX;
     // The turn is tested on the place before this step; the step itself is
     // already drawn, so the next call, with Changed set, wipes it.
-    auto bob = [&](bool down, int32_t turnTo) {
-        if (r.Y == (down ? kBottom : kTop)) {
-            mlSmDir = turnTo;
-            r.Changed = kTrue;
-        } else {
-            r.Y += down ? mlSmDY : -mlSmDY;
-            r.Changed = kFalse;
-        }
-    };
-    switch (mlSmDir) {
-    case 0:
-        MoveSpriteDownRight(*picSmSprite[0], *picSmMask[0], *picSmWorkArea, *picSmBackGround, *picForm, r, mlSmDX,
-                            mlSmDY);
-        r.X += mlSmDX;
-        bob(true, 1);
-        break;
-    case 1:
-        MoveSpriteUpRight(*picSmSprite[0], *picSmMask[0], *picSmWorkArea, *picSmBackGround, *picForm, r, mlSmDX,
-                          mlSmDY);
-        r.X += mlSmDX;
-        bob(false, 0);
-        break;
-    case 2:
-        MoveSpriteDownLeft(*picSmSprite[1], *picSmMask[1], *picSmWorkArea, *picSmBackGround, *picForm, r, mlSmDX,
-                           mlSmDY);
-        r.X -= mlSmDX;
-        bob(true, 3);
-        break;
-    case 3:
-        MoveSpriteUpLeft(*picSmSprite[1], *picSmMask[1], *picSmWorkArea, *picSmBackGround, *picForm, r, mlSmDX,
-                         mlSmDY);
-        r.X -= mlSmDX;
-        bob(false, 2);
-        break;
-    default:
-        break;
+    constexpr int32_t kTop = 0;
+    constexpr int32_t kBottom = 48;
+    if (r.Y == (leg.down ? kBottom : kTop)) {
+        mlSmDir = leg.turnTo;
+        r.Changed = kTrue;
+    } else {
+        r.Y += leg.down ? mlSmDY : -mlSmDY;
+        r.Changed = kFalse;
     }
 }
 
@@ -592,30 +586,30 @@ void UfoAct::JoinFollowers()
 
 void UfoAct::LiftCaptives()
 {
+    // At the top a captive starts again from the bottom, but stays up there in the last round.
+    auto topped = [this](SpriteInfo& c) {
+        if (mbLastRound) {
+            c.Y = 0;
+        } else {
+            c.Changed = kTrue;
+            c.Y = kCaptiveStartY;
+        }
+    };
+    // The first captive's second arrival at the top begins the last round.
     SpriteInfo& first = maCaptives[0];
     if (first.Y < 39) {
-        if (++miCaptiveLoops >= 2) {
+        if (++miCaptiveLoops >= 2)
             mbLastRound = true;
-            first.Y = 0;
-        } else {
-            first.Changed = kTrue;
-            first.Y = kCaptiveStartY;
-        }
+        topped(first);
     } else {
         first.Y -= mlCaptiveStep;
     }
     for (int i = 1; i <= 3; ++i) {
         SpriteInfo& c = maCaptives[i];
-        if (c.Active != 0 && c.Y < 36) {
-            if (mbLastRound) {
-                c.Y = 0;
-            } else {
-                c.Changed = kTrue;
-                c.Y = kCaptiveStartY;
-            }
-        } else {
+        if (c.Active != 0 && c.Y < 36)
+            topped(c);
+        else
             c.Y -= mlCaptiveStep;
-        }
     }
 }
 
