@@ -127,7 +127,9 @@ public:
     int32_t CardIndexAtMouse() const;
     bool AcceptUserCard(int16_t card);
     void LayUserCard(int16_t index, int16_t card);
-    // The user's next turn: the table redrawn, the legal cards found, the marker on.
+    // The user's next turn: the table redrawn, the legal cards found, the
+    // marker on. Before the seven of hearts is out the user holds it, and the
+    // table stands as dealt.
     void BeginUserTurn();
     // After the opponents' round that followed the user's card or pass: the
     // next hand, the end of the game, or the user's next turn.

@@ -26,12 +26,7 @@ void FMorlek::StartGame(bool bNewGame)
     PlayCards();
     if (mbClosing)
         return;
-    if (mbHandStarted) {
-        BeginUserTurn();
-    } else {
-        mbUserCanPlay = true;  // the user holds the seven of hearts
-        ShowUserOnTurn();
-    }
+    BeginUserTurn();
 }
 
 void FMorlek::PlayersAnte()

@@ -144,11 +144,17 @@ void FMorlek::ContinueAfterRound()
 
 void FMorlek::BeginUserTurn()
 {
-    SortCardsPlayed();
-    WipeTable();
-    DrawCardsPlayed();
-    DrawUserHand();
-    mbUserCanPlay = CanUserPlay();
+    if (mbHandStarted) {
+        SortCardsPlayed();
+        WipeTable();
+        DrawCardsPlayed();
+        DrawUserHand();
+        mbUserCanPlay = CanUserPlay();
+    } else {
+        // The opponents only paused: the table is as dealt, and the user holds
+        // the seven of hearts.
+        mbUserCanPlay = true;
+    }
     ShowUserOnTurn();
 }
 
