@@ -6,19 +6,27 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <new>
+#include <numeric>
 
 #include "platform/testing.h"
 #include "Main.h"
 #include "core/CenterForm.h"
+#include "core/MainWindowLink.h"
 #include "core/modGlobal.h"
 #include "core/options.h"
 #include "dialogs/FCopyIcon.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/forms.h"
 #include "platform/settings.h"
+#include "players/FUserName.h"
+#include "players/player_parts.h"
+#include "rules/deck.h"
 #include "support/files.h"
 #include "support/modal.h"
 #include "support/msgbox_script.h"
+#include "support/program_folder.h"
+#include "table/FMorlek.h"
 
 namespace {
 
@@ -255,6 +263,60 @@ TEST_F(Start, TheDesktopOfferReadsItsQuestionAndStartsUnticked)
     EXPECT_EQ(FCopyIcon::Existing(), nullptr);
     EXPECT_TRUE(gCopyLink);
     EXPECT_FALSE(exists(kDesktopLinkFile));
+}
+
+// The start procedure's wiring: the deck reads the system's clock, and the
+// main window answers the dialogs from its showing until it unloads.
+class StartWiring : public testsupport::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        OptionsToWrite options;
+        options.dbPath = platform::AppPath();
+        WriteOptionsFile(options);
+        platform::setMillisecondClock([] { return 4242u; });
+        SetDeckClock(nullptr);
+    }
+    void TearDown() override
+    {
+        SetDeckClock(&timeGetTime);
+        if (FMorlek* w = FMorlek::Existing())
+            w->Unload();
+        platform::setEndWhenNoFormsLoaded(false);
+        platform::setMillisecondClock(nullptr);
+        ProgramFolderTest::TearDown();
+    }
+    static std::vector<int16_t> shuffled()
+    {
+        std::vector<int16_t> deck(52);
+        std::iota(deck.begin(), deck.end(), int16_t(0));
+        ShuffleDeck(deck);
+        return deck;
+    }
+};
+
+TEST_F(StartWiring, MainInstallsTheDeckClockAndTheMainWindowForTheRun)
+{
+    const std::vector<int16_t> unclocked = shuffled();
+    std::vector<int16_t> dealt;
+    bool asked = false;
+    onNextModal<FUserName>([&](FUserName& d) {
+        asked = true;
+        FMorlek* w = FMorlek::Existing();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(InstalledMainWindow(), w);
+        EXPECT_EQ(players::MainWindow().cmdUser, w->cmdUser);
+        dealt = w->mvDeck;
+        d.cmdUserName[1]->click();  // Exit: the window unloads
+    });
+    Main();
+    ASSERT_TRUE(testsupport::waitFor([] { return FMorlek::Existing() == nullptr; }));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(InstalledMainWindow(), nullptr) << "the window leaves the wiring as it unloads";
+    const std::vector<int16_t> clocked = shuffled();
+    ASSERT_NE(clocked, unclocked);
+    EXPECT_EQ(dealt, clocked) << "the load shuffled by the system's clock";
 }
 
 }  // namespace
