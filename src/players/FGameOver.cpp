@@ -77,8 +77,8 @@ void FGameOver::Form_Load()
     CenterForm(*this);
 
     std::array<int16_t, 4> finalAmounts{};
+    MainWindowLink* window = InstalledMainWindow();
     for (int seat = 0; seat < 4; ++seat) {
-        MainWindowLink* window = InstalledMainWindow();
         const QString caption = window ? window->MoneyCaption(seat) : QString();
         CInt(Val(caption), finalAmounts[size_t(seat)]);
     }

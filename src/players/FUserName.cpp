@@ -80,7 +80,8 @@ void FUserName::Form_Load()
     GetPlayerData();
     if (Trim(players::AnswerTag()) == QLatin1String("CHANGE"))
         cmdUserName[1]->setCaption(QStringLiteral("&Cancel"));
-    // The chosen folder lost its database, the program folder has one: one more try there.
+    // When the chosen folder lost its database and the program folder has one:
+    // one more try there.
     if (!RetryWithDefaultDB([this] { GetPlayerData(); }))
         return;
     std::vector<players::SortedEntries::Entry> entries;
