@@ -302,17 +302,18 @@ QPainterPath roundedBox(const QRectF& r, qreal radius)
     return b;
 }
 
-// Shoulders and robe down to the middle line, an arm folded across the waist
-// and the other raised to the held item.
-void drawRobe(QPainter& p, const Robe& robe, bool ermine)
+constexpr qreal kRobeBottom = kMidY + 1;
+
+// Shoulders and robe down to the middle line, with a gold-trimmed panel down
+// the front and a belt where the two halves meet.
+void drawRobeBody(QPainter& p, const Robe& robe)
 {
     const qreal c = kMidX;
-    const qreal bottom = kMidY + 1;
     QPainterPath body;
     body.moveTo(c - 8, 29.5);
     body.cubicTo(c - 15, 30, c - 18.5, 33, c - 19, 38);
-    body.lineTo(c - 19.5, bottom);
-    body.lineTo(c + 19.5, bottom);
+    body.lineTo(c - 19.5, kRobeBottom);
+    body.lineTo(c + 19.5, kRobeBottom);
     body.lineTo(c + 19, 38);
     body.cubicTo(c + 18.5, 33, c + 15, 30, c + 8, 29.5);
     body.closeSubpath();
@@ -322,8 +323,8 @@ void drawRobe(QPainter& p, const Robe& robe, bool ermine)
     QPainterPath panel;
     panel.moveTo(c - 4.5, 30);
     panel.lineTo(c + 4.5, 30);
-    panel.lineTo(c + 7.5, bottom);
-    panel.lineTo(c - 7.5, bottom);
+    panel.lineTo(c + 7.5, kRobeBottom);
+    panel.lineTo(c - 7.5, kRobeBottom);
     panel.closeSubpath();
     outlined(p, panel, robe.panel);
     p.setPen(QPen(kGold, 0.9));
@@ -336,8 +337,12 @@ void drawRobe(QPainter& p, const Robe& robe, bool ermine)
     outlined(p, roundedBox(QRectF(c - 19.5, 45.3, 39, 2.9), 0.4), kGold, 0.45);
     for (qreal x = -16; x <= 16.1; x += 4)
         p.fillPath(ellipse(QPointF(c + x, 46.75), 0.55, 0.55), accentFor(robe));
+}
 
-    // The arm folded across the waist.
+// An arm folded across the waist, and the other raised to the held item.
+void drawRobeArms(QPainter& p, const Robe& robe)
+{
+    const qreal c = kMidX;
     QPainterPath arm;
     arm.moveTo(c - 18.6, 35.5);
     arm.cubicTo(c - 17, 39.5, c - 12, 42.5, c - 3, 41.2);
@@ -355,29 +360,46 @@ void drawRobe(QPainter& p, const Robe& robe, bool ermine)
     fold.cubicTo(c + 14.5, 33, c + 15.5, 36, kItemX + 1.5, 38.5);
     p.strokePath(fold, QPen(kInk, 0.5, Qt::SolidLine, Qt::RoundCap));
     outlined(p, roundedBox(QRectF(kItemX - 2.6, 37.2, 5.2, 2.0), 0.6), kGold, 0.4);
+}
 
-    if (ermine) {
-        // Ermine collar for the king and the queen.
-        QPainterPath band;
-        band.moveTo(c - 11.5, 29.8);
-        band.cubicTo(c - 5, 37, c + 5, 37, c + 11.5, 29.8);
-        band.lineTo(c + 8.5, 29.2);
-        band.cubicTo(c + 4, 32.8, c - 4, 32.8, c - 8.5, 29.2);
-        band.closeSubpath();
-        outlined(p, band, Qt::white, 0.45);
-        for (qreal x : {-8.0, -4.0, 0.0, 4.0, 8.0}) {
-            const qreal y = 31.6 + (1 - (x * x) / 110.0) * 2.0;
-            p.fillPath(ellipse(QPointF(c + x, y), 0.5, 0.75), kInk);
-        }
-    } else {
-        // The jack's plain collar.
-        QPainterPath collar;
-        collar.moveTo(c - 7, 29.3);
-        collar.quadTo(c, 34.5, c + 7, 29.3);
-        collar.quadTo(c, 31.8, c - 7, 29.3);
-        collar.closeSubpath();
-        outlined(p, collar, Qt::white, 0.45);
+// Ermine collar for the king and the queen.
+void drawErmineCollar(QPainter& p)
+{
+    const qreal c = kMidX;
+    QPainterPath band;
+    band.moveTo(c - 11.5, 29.8);
+    band.cubicTo(c - 5, 37, c + 5, 37, c + 11.5, 29.8);
+    band.lineTo(c + 8.5, 29.2);
+    band.cubicTo(c + 4, 32.8, c - 4, 32.8, c - 8.5, 29.2);
+    band.closeSubpath();
+    outlined(p, band, Qt::white, 0.45);
+    for (qreal x : {-8.0, -4.0, 0.0, 4.0, 8.0}) {
+        const qreal y = 31.6 + (1 - (x * x) / 110.0) * 2.0;
+        p.fillPath(ellipse(QPointF(c + x, y), 0.5, 0.75), kInk);
     }
+}
+
+// The jack's plain collar.
+void drawPlainCollar(QPainter& p)
+{
+    const qreal c = kMidX;
+    QPainterPath collar;
+    collar.moveTo(c - 7, 29.3);
+    collar.quadTo(c, 34.5, c + 7, 29.3);
+    collar.quadTo(c, 31.8, c - 7, 29.3);
+    collar.closeSubpath();
+    outlined(p, collar, Qt::white, 0.45);
+}
+
+// The robed half-length figure below the head: body, arms and collar.
+void drawRobe(QPainter& p, const Robe& robe, bool ermine)
+{
+    drawRobeBody(p, robe);
+    drawRobeArms(p, robe);
+    if (ermine)
+        drawErmineCollar(p);
+    else
+        drawPlainCollar(p);
 }
 
 void drawHand(QPainter& p, QPointF at) { outlined(p, ellipse(at, 1.9, 1.9), kSkin, 0.45); }
