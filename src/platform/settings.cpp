@@ -77,6 +77,85 @@ QStringList linesOf(const QByteArray& bytes)
     return lines;
 }
 
+enum class Section { None, Platform, Other };
+
+// The settings file's bytes; nothing when it is missing, or when it cannot be
+// read, which is named once on standard error.
+std::optional<QByteArray> settingsFileBytes(const QString& fileName)
+{
+    const platform::RegularFileRead file = platform::readRegularFile(fileName, kMaxFileBytes, true);
+    const QString notRead = QStringLiteral("%1: not read, the default settings hold: %2").arg(fileName);
+    switch (file.outcome) {
+    case platform::RegularFileRead::Read: break;
+    case platform::RegularFileRead::Missing: return std::nullopt;
+    case platform::RegularFileRead::Folder:
+        complain(notRead.arg(QStringLiteral("it is a folder")));
+        return std::nullopt;
+    case platform::RegularFileRead::Special:
+        complain(notRead.arg(QStringLiteral("it is a pipe, a device or a socket, not a file")));
+        return std::nullopt;
+    case platform::RegularFileRead::TooLarge:
+        complain(notRead.arg(QStringLiteral("it is larger than 1 MB")));
+        return std::nullopt;
+    case platform::RegularFileRead::Failed:
+        complain(notRead.arg(QString::fromLocal8Bit(std::strerror(file.error))));
+        return std::nullopt;
+    }
+    return file.bytes;
+}
+
+// The section a "[name]" line opens; nothing for a header without its "]",
+// which leaves the section as it was. Text after the "]" that is not a comment
+// is named, and so is any section other than [platform].
+std::optional<Section> sectionOf(const QString& line, const QString& where)
+{
+    const qsizetype close = line.indexOf(QLatin1Char(']'));
+    if (close < 0) {
+        complain(where + QStringLiteral("ignored: a section header without its closing \"]\""));
+        return std::nullopt;
+    }
+    const QString name = line.mid(1, close - 1).trimmed();
+    const QString rest = line.mid(close + 1).trimmed();
+    if (!rest.isEmpty() && !isComment(rest))
+        complain(where + QStringLiteral("the text after \"]\" is ignored (a comment there starts with "
+                                        "\";\")"));
+    if (name.compare(QLatin1String("platform"), Qt::CaseInsensitive) == 0)
+        return Section::Platform;
+    complain(where + QStringLiteral("section [%1] is not read, only [platform] is: its lines are "
+                                    "ignored")
+                         .arg(name));
+    return Section::Other;
+}
+
+// A key=value line outside any other section: a known key in [platform] goes
+// into keys, its value unquoted; anything else is named with the reason.
+void takeSetting(const QString& line, const QString& where, Section section, QHash<QString, QString>& keys)
+{
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0) {
+        complain(where + QStringLiteral("ignored: not a key=value line"));
+        return;
+    }
+    const QString key = line.left(eq).trimmed().toLower();
+    if (key.isEmpty()) {
+        complain(where + QStringLiteral("ignored: no key before \"=\""));
+        return;
+    }
+    if (section == Section::None) {
+        complain(where + QStringLiteral("ignored: \"%1\" stands before the [platform] section header").arg(key));
+        return;
+    }
+    if (!knownKeys().contains(key)) {
+        complain(where + QStringLiteral("ignored: \"%1\" is not a setting (the settings are %2)")
+                             .arg(key, knownKeys().join(QStringLiteral(", "))));
+        return;
+    }
+    QString value = line.mid(eq + 1).trimmed();
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+        value = value.mid(1, value.size() - 2);
+    keys.insert(key, value);
+}
+
 // The keys of the [platform] section of an INI file, in lower case. Values are
 // taken as written (a backslash is just a backslash, and a ";" after a value is
 // part of it, as Linux paths may hold one), blanks around them trimmed unless
@@ -88,25 +167,11 @@ QStringList linesOf(const QByteArray& bytes)
 QHash<QString, QString> readPlatformSection(const QString& fileName)
 {
     QHash<QString, QString> keys;
-    const platform::RegularFileRead file = platform::readRegularFile(fileName, kMaxFileBytes, true);
-    const QString notRead = QStringLiteral("%1: not read, the default settings hold: %2").arg(fileName);
-    switch (file.outcome) {
-    case platform::RegularFileRead::Read: break;
-    case platform::RegularFileRead::Missing: return keys;
-    case platform::RegularFileRead::Folder: complain(notRead.arg(QStringLiteral("it is a folder"))); return keys;
-    case platform::RegularFileRead::Special:
-        complain(notRead.arg(QStringLiteral("it is a pipe, a device or a socket, not a file")));
+    const std::optional<QByteArray> bytes = settingsFileBytes(fileName);
+    if (!bytes)
         return keys;
-    case platform::RegularFileRead::TooLarge:
-        complain(notRead.arg(QStringLiteral("it is larger than 1 MB")));
-        return keys;
-    case platform::RegularFileRead::Failed:
-        complain(notRead.arg(QString::fromLocal8Bit(std::strerror(file.error))));
-        return keys;
-    }
-
-    enum class Section { None, Platform, Other } section = Section::None;
-    const QStringList lines = linesOf(file.bytes);
+    Section section = Section::None;
+    const QStringList lines = linesOf(*bytes);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString where = QStringLiteral("%1:%2: ").arg(fileName).arg(i + 1);
         if (lines[i].isNull()) {
@@ -118,51 +183,11 @@ QHash<QString, QString> readPlatformSection(const QString& fileName)
         if (line.isEmpty() || isComment(line))
             continue;
         if (line.startsWith(QLatin1Char('['))) {
-            const qsizetype close = line.indexOf(QLatin1Char(']'));
-            if (close < 0) {
-                complain(where + QStringLiteral("ignored: a section header without its closing \"]\""));
-                continue;
-            }
-            const QString name = line.mid(1, close - 1).trimmed();
-            const QString rest = line.mid(close + 1).trimmed();
-            if (!rest.isEmpty() && !isComment(rest))
-                complain(where + QStringLiteral("the text after \"]\" is ignored (a comment there starts with "
-                                                "\";\")"));
-            if (name.compare(QLatin1String("platform"), Qt::CaseInsensitive) == 0) {
-                section = Section::Platform;
-            } else {
-                section = Section::Other;
-                complain(where + QStringLiteral("section [%1] is not read, only [platform] is: its lines are "
-                                                "ignored")
-                                     .arg(name));
-            }
-            continue;
+            if (const std::optional<Section> opened = sectionOf(line, where))
+                section = *opened;
+        } else if (section != Section::Other) {  // the other section's header was named
+            takeSetting(line, where, section, keys);
         }
-        if (section == Section::Other)
-            continue;  // its header was named
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0) {
-            complain(where + QStringLiteral("ignored: not a key=value line"));
-            continue;
-        }
-        const QString key = line.left(eq).trimmed().toLower();
-        if (key.isEmpty()) {
-            complain(where + QStringLiteral("ignored: no key before \"=\""));
-            continue;
-        }
-        if (section == Section::None) {
-            complain(where + QStringLiteral("ignored: \"%1\" stands before the [platform] section header").arg(key));
-            continue;
-        }
-        if (!knownKeys().contains(key)) {
-            complain(where + QStringLiteral("ignored: \"%1\" is not a setting (the settings are %2)")
-                                 .arg(key, knownKeys().join(QStringLiteral(", "))));
-            continue;
-        }
-        QString value = line.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
-            value = value.mid(1, value.size() - 2);
-        keys.insert(key, value);
     }
     return keys;
 }
