@@ -29,68 +29,91 @@ double radixValue(const QString& digits, int radix)
     return double(int32_t(uint32_t(v)));
 }
 
-}  // namespace
+bool isSign(QChar c) { return c == QLatin1Char('+') || c == QLatin1Char('-'); }
 
-double Val(const QString& text)
+// Blanks and tabs anywhere within the number are ignored, so they are dropped first.
+QString withoutBlanks(const QString& text)
 {
-    // Blanks and tabs anywhere within the number are ignored, so drop them first.
     QString s;
     s.reserve(text.size());
     for (QChar c : text)
         if (!skippable(c))
             s.append(c);
+    return s;
+}
 
-    if (s.startsWith(QLatin1Char('&')) && s.size() >= 2) {
-        const QChar kind = s[1].toUpper();
-        const int radix = kind == QLatin1Char('H') ? 16 : kind == QLatin1Char('O') ? 8 : 0;
-        if (radix == 0)
-            return 0;
-        QString digits;
-        for (int i = 2; i < s.size(); ++i) {
-            const QChar c = s[i].toUpper();
-            const bool ok = radix == 16 ? (c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('F')))
-                                        : (c >= QLatin1Char('0') && c <= QLatin1Char('7'));
-            if (!ok)
-                break;
-            digits.append(c);
-        }
-        return digits.isEmpty() ? 0 : radixValue(digits, radix);
+// The &H (hexadecimal) or &O (octal) number that s, "&" and at least one more
+// character, starts with; 0 for another letter after the "&" or no digits.
+double radixLiteral(const QString& s)
+{
+    const QChar kind = s[1].toUpper();
+    const int radix = kind == QLatin1Char('H') ? 16 : kind == QLatin1Char('O') ? 8 : 0;
+    if (radix == 0)
+        return 0;
+    QString digits;
+    for (int i = 2; i < s.size(); ++i) {
+        const QChar c = s[i].toUpper();
+        const bool ok = radix == 16 ? (c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('F')))
+                                    : (c >= QLatin1Char('0') && c <= QLatin1Char('7'));
+        if (!ok)
+            break;
+        digits.append(c);
     }
+    return digits.isEmpty() ? 0 : radixValue(digits, radix);
+}
 
+// Moves the ASCII digits of s from i on into out; true when there was one.
+bool takeDigits(const QString& s, int& i, QString& out)
+{
+    const int start = i;
+    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128)
+        out.append(s[i++]);
+    return i > start;
+}
+
+// The exponent at i ("E" or "D", a sign, digits) as "e" and its sign and
+// digits; empty where there is none or it has no digits.
+QString exponentAt(const QString& s, int i)
+{
+    if (i >= s.size() || (s[i].toUpper() != QLatin1Char('E') && s[i].toUpper() != QLatin1Char('D')))
+        return {};
+    QString exp = QStringLiteral("e");
+    int j = i + 1;
+    if (j < s.size() && isSign(s[j]))
+        exp.append(s[j++]);
+    return takeDigits(s, j, exp) ? exp : QString();
+}
+
+// The decimal number that s starts with: a sign, digits, a fraction and an
+// exponent; 0 when there are no digits before or after the point.
+double decimalLiteral(const QString& s)
+{
     QString num;
     int i = 0;
-    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+    if (i < s.size() && isSign(s[i]))
         num.append(s[i++]);
-    bool digits = false;
-    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
-        num.append(s[i++]);
-        digits = true;
-    }
+    bool digits = takeDigits(s, i, num);
     if (i < s.size() && s[i] == QLatin1Char('.')) {
         num.append(s[i++]);
-        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
-            num.append(s[i++]);
+        if (takeDigits(s, i, num))
             digits = true;
-        }
     }
     if (!digits)
         return 0;
-    if (i < s.size() && (s[i].toUpper() == QLatin1Char('E') || s[i].toUpper() == QLatin1Char('D'))) {
-        QString exp = QStringLiteral("e");
-        int j = i + 1;
-        if (j < s.size() && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')))
-            exp.append(s[j++]);
-        bool expDigits = false;
-        while (j < s.size() && s[j].isDigit() && s[j].unicode() < 128) {
-            exp.append(s[j++]);
-            expDigits = true;
-        }
-        if (expDigits)
-            num.append(exp);
-    }
+    num.append(exponentAt(s, i));
     bool ok = false;
     const double v = num.toDouble(&ok);
     return ok ? v : 0;
+}
+
+}  // namespace
+
+double Val(const QString& text)
+{
+    const QString s = withoutBlanks(text);
+    if (s.startsWith(QLatin1Char('&')) && s.size() >= 2)
+        return radixLiteral(s);
+    return decimalLiteral(s);
 }
 
 double RoundHalfEven(double value) { return std::nearbyint(value); }
