@@ -395,6 +395,18 @@ bool deviceBecomes(bool open)
     return audio::isOpen() == open;
 }
 
+// Waits up to three seconds for the device to have asked for frames through
+// the given number of quiet spells of spellMs from now.
+bool deviceRunsThrough(int spells, int64_t spellMs)
+{
+    const int64_t perSpell =
+        std::max<int64_t>(1, spellMs * audio::sampleRate() / 1000 / std::max(1, audio::bufferFrames()));
+    const uint64_t until = audio::callbackCount() + uint64_t(spells * perSpell);
+    for (int i = 0; i < 300 && audio::callbackCount() < until; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return audio::callbackCount() >= until;
+}
+
 TEST_F(FirstSound, WithoutACardTheOpenFailsQuietlyAndLaterSoundsFail)
 {
     qputenv("SDL_AUDIODRIVER", "none");
@@ -531,7 +543,7 @@ TEST_F(FirstSound, AQuietDeviceClosesAndTheNextSoundOpensItAgain)
     EXPECT_TRUE(audio::isOpen());
     EXPECT_TRUE(audio::wavePlaying());
     // A playing sound keeps it open well past the spell.
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(deviceRunsThrough(4, 100));
     EXPECT_TRUE(audio::isOpen());
     EXPECT_TRUE(sndPlaySoundA(long1, SND_MEMORY | SND_PURGE));
     EXPECT_TRUE(deviceBecomes(false));
@@ -548,7 +560,7 @@ TEST_F(FirstSound, MusicHoldsTheDeviceOpenThroughTheQuiet)
         return held.load();
     });
     ASSERT_TRUE(audio::openDevice());
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(deviceRunsThrough(4, 100));
     EXPECT_TRUE(audio::isOpen());
     held = false;
     EXPECT_TRUE(deviceBecomes(false));

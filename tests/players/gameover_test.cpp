@@ -129,7 +129,9 @@ TEST_F(GameOver, TheGameJoinsTheRecordAndTheSeatsRankHighestFirst)
     EXPECT_TRUE(gUserWonGame) << "known before the dialog can be answered";
     EXPECT_TRUE(sounds.empty());
     ASSERT_TRUE(testsupport::waitFor([&] { return d.soundPlayed(); }));
-    QTest::qWait(600);  // later ticks play nothing
+    // Later ticks play nothing.
+    emit d.tmrScore->Timer_();
+    emit d.tmrScore->Timer_();
     EXPECT_EQ(sounds, std::vector<std::string>{"USERWON"});
     EXPECT_EQ(d.cmdYesNo(0)->Caption(), "&Yes");
     EXPECT_EQ(d.cmdYesNo(1)->Caption(), "&No");

@@ -612,7 +612,9 @@ TEST_F(WantMoreTest, TheVisitButtonDuringTheUfoActFreezesTheStage)
     f.cmdVisitWebPage->click();
     const QImage frozen = f.picForm->image().copy();
     const int32_t ticks = f.mlUFOTicks;
-    QTest::qWait(60);
+    for (Timer* t : {f.tmrAnim, f.smTimer, f.tmrUFO, f.tmrMidi})
+        EXPECT_FALSE(t->Enabled());
+    QCoreApplication::processEvents();
     EXPECT_EQ(f.mlUFOTicks, ticks);
     EXPECT_EQ(difference(f.picForm->image(), frozen), "");
     f.cmdWantMore->click();
