@@ -13,6 +13,7 @@
 #include "platform/audio_device.h"
 #include "platform/files.h"
 #include "platform/sound.h"
+#include "support/files.h"
 #include "support/program_folder.h"
 
 namespace audio = platform::audio;
@@ -273,11 +274,7 @@ TEST_F(OfflineSound, NewSoundEndsThePlayingOneUnlessNoStop)
 TEST_F(OfflineSound, FileByWindowsPathAndPurgeByName)
 {
     const std::vector<int16_t> mono = ramp(80, 40);
-    {
-        QFile f(path(QStringLiteral("Honk.wav")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(waveImage(mono));
-    }
+    ASSERT_TRUE(testsupport::writeFile(path(QStringLiteral("Honk.wav")), waveImage(mono)));
     const QString upper = platform::AppPath() + QStringLiteral("\\HONK.WAV");  // found whatever the case
     ASSERT_TRUE(PlaySoundA(upper, nullptr, SND_FILENAME | SND_ASYNC | SND_LOOP));
     expectFrames(render(80), 0, mono, 0, 80);

@@ -17,6 +17,7 @@
 #include "players/topten.h"
 #include "support/modal.h"
 #include "support/msgbox_script.h"
+#include "support/files.h"
 #include "support/program_folder.h"
 
 namespace {
@@ -195,11 +196,7 @@ TEST_F(TopTen, AFailedOpenRunsTheDiagnosisAndSetsTheFlag)
     // A damaged file: its error under the routine's name, and no switch.
     gDBError = false;
     gDBPath = platform::AppPath();
-    {
-        QFile f(path(QStringLiteral("Plimzo.mdb")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray(4096, 'x'));
-    }
+    ASSERT_TRUE(testsupport::writeFile(path(QStringLiteral("Plimzo.mdb")), QByteArray(4096, 'x')));
     testsupport::MsgBoxScript script;
     script.expect(QStringLiteral("TopTenSave"), vbOK, QStringLiteral(": "));
     EXPECT_FALSE(WriteTopTen(l));
