@@ -19,6 +19,7 @@
 #include "support/modal.h"
 #include "support/msgbox_script.h"
 #include "support/program_folder.h"
+#include "support/sound_recorder.h"
 
 namespace {
 
@@ -35,12 +36,6 @@ protected:
     {
         ProgramFolderTest::SetUp();
         gDBPath = platform::AppPath();
-        userWon_ = LoadResData(106, QStringLiteral("WAVE"));
-        othWon_ = LoadResData(107, QStringLiteral("WAVE"));
-        platform::setSoundSeam([this](const platform::SoundCall& c) {
-            sounds.push_back(c.image == userWon_ ? "USERWON" : c.image == othWon_ ? "OTHWON" : "other");
-            return true;
-        });
         gSoundOn = true;
         gUser = {7, QStringLiteral("Mirela"), QStringLiteral("Lefty"), QStringLiteral("Tops"), QStringLiteral("Righty"),
                  QStringLiteral("Easy"), 4, 120};
@@ -53,7 +48,6 @@ protected:
         if (FGameOver* d = FGameOver::Existing())
             d->Unload();
         FGameOver::SetMoneyCaptions(nullptr);
-        platform::setSoundSeam(nullptr);
         ProgramFolderTest::TearDown();
     }
 
@@ -105,10 +99,10 @@ protected:
     using Rows = std::vector<std::pair<QString, QString>>;
 
     std::array<QString, 4> money{"200", "200", "200", "200"};
-    std::vector<std::string> sounds;
+    testsupport::SoundRecorder recorder{{{106, "USERWON"}, {107, "OTHWON"}}};
+    std::vector<std::string>& sounds = recorder.heard;
 
 private:
-    QByteArray userWon_, othWon_;
 };
 
 TEST_F(GameOver, TheGameJoinsTheRecordAndTheSeatsRankHighestFirst)

@@ -19,6 +19,7 @@
 #include "support/msgbox_script.h"
 #include "support/files.h"
 #include "support/program_folder.h"
+#include "support/sound_recorder.h"
 
 namespace {
 
@@ -38,11 +39,6 @@ protected:
         ProgramFolderTest::SetUp();
         gDBPath = platform::AppPath();
         platform::setWallClock([] { return kNow; });
-        userWon_ = LoadResData(106, QStringLiteral("WAVE"));
-        platform::setSoundSeam([this](const platform::SoundCall& c) {
-            sounds.push_back(c.image == userWon_ ? "USERWON" : "other");
-            return true;
-        });
         gSoundOn = true;
     }
     void TearDown() override
@@ -50,7 +46,6 @@ protected:
         if (FTopTen* d = FTopTen::Existing())
             d->Unload();
         FTopTen::SetCelebrationEnd(nullptr);
-        platform::setSoundSeam(nullptr);
         ProgramFolderTest::TearDown();
     }
 
@@ -95,10 +90,10 @@ protected:
     }
     QString colour(const Label* l) const { return l->palette().color(QPalette::WindowText).name(); }
 
-    std::vector<std::string> sounds;
+    testsupport::SoundRecorder recorder{{{106, "USERWON"}}};
+    std::vector<std::string>& sounds = recorder.heard;
 
 private:
-    QByteArray userWon_;
 };
 
 // ---- reading ----------------------------------------------------------------------

@@ -36,6 +36,7 @@
 #include "support/msgbox_script.h"
 #include "support/options_file.h"
 #include "support/program_folder.h"
+#include "support/sound_recorder.h"
 #include "support/scripted_mci.h"
 #include "table/FMorlek.h"
 
@@ -46,26 +47,8 @@ using testsupport::ScriptedDevice;
 const QByteArray kAllOn = testsupport::OptionsFile{.animspd = 0, .animals = true}.bytes();
 
 // The confirmations heard, by name, in order.
-class SoundLog {
-public:
-    SoundLog()
-    {
-        const std::map<int, QString> names = {{108, QStringLiteral("SOUNDON")},
-                                              {114, QStringLiteral("MUSICON")},
-                                              {110, QStringLiteral("ANIMALSON")}};
-        for (const auto& [id, name] : names)
-            waves_[LoadResData(id, QStringLiteral("WAVE"))] = name;
-        platform::setSoundSeam([this](const platform::SoundCall& call) {
-            const auto it = waves_.find(call.image);
-            heard.push_back(it == waves_.end() ? QStringLiteral("?") : it->second);
-            return true;
-        });
-    }
-    ~SoundLog() { platform::setSoundSeam(nullptr); }
-    std::vector<QString> heard;
-
-private:
-    std::map<QByteArray, QString> waves_;
+struct SoundLog : testsupport::SoundRecorder {
+    SoundLog() : SoundRecorder({{108, "SOUNDON"}, {114, "MUSICON"}, {110, "ANIMALSON"}}) {}
 };
 
 
@@ -195,7 +178,7 @@ TEST_F(MenusTest, EachOptionsItemSwitchesConfirmsAndSwapsItsPair)
         EXPECT_EQ(s.switchState(), s.after);
         EXPECT_EQ(pairs(f), QString::fromLatin1(s.pairsAfter));
         if (s.sound)
-            EXPECT_EQ(sounds.heard, std::vector<QString>{QString::fromLatin1(s.sound)});
+            EXPECT_EQ(sounds.heard, std::vector<std::string>{s.sound});
         else
             EXPECT_TRUE(sounds.heard.empty());
     }
@@ -244,7 +227,7 @@ TEST_F(MenusTest, WithBothItemsShownTheMatchingOneOnlyHidesItself)
     f.mnuOption(5)->trigger();  // "Turn Sound On" while it is on
     EXPECT_TRUE(gSoundOn);
     EXPECT_EQ(pairs(f), QStringLiteral("A--m-s"));
-    EXPECT_EQ(sounds.heard, std::vector<QString>{QStringLiteral("SOUNDON")});
+    EXPECT_EQ(sounds.heard, std::vector<std::string>{"SOUNDON"});
 }
 
 // ---- music failures and the timer ----------------------------------------------------
