@@ -43,13 +43,12 @@ protected:
         f->miMoney3 = m3;
         f->miPot = pot;
     }
-    // The user's turn as StartGame leaves it, over the hands and table set up.
+    // The user's turn over the hands and table set up, begun by the game's own
+    // step (a case before may have ended its hand).
     void userTurn()
     {
         f->mbHandOver = false;
-        f->DrawUserHand();
-        f->mbUserCanPlay = f->mbHandStarted ? f->CanUserPlay() : true;
-        f->mbUserTurn = true;
+        f->BeginUserTurn();
     }
     int32_t total() const { return f->miMoney0 + f->miMoney1 + f->miMoney2 + f->miMoney3 + f->miPot; }
 };
