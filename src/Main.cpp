@@ -18,7 +18,6 @@
 void MeasureScreen()
 {
     // No screen context is kept: the measure asks the window runtime directly.
-    gScreenDC = 0;
     const int32_t width = GetScreenWidth();
     const int32_t height = GetScreenHeight();
     gScreen640x480 = width == 640 && height == 480;

@@ -9,6 +9,5 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morlek"));
     platform::InitializeLook();
-    Main();
-    return RunUntilLastWindowCloses();
+    return RunMorlek();
 }

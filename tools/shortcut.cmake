@@ -10,8 +10,9 @@
 # with a launcher for that folder, a platform.ini whose drive C: is
 # <prefix>/drive_c and a new installation's morlek.ini (existing ones are kept).
 
-set(MORLEK_LINK_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/../resources/Plimzo.lnx)
-set(MORLEK_LINK_ICON_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../resources/icon/102.svg)
+# Normalised: Ninja takes "tools/../resources/x" and "resources/x" for two files.
+cmake_path(SET MORLEK_LINK_TEMPLATE NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../resources/Plimzo.lnx")
+cmake_path(SET MORLEK_LINK_ICON_SOURCE NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../resources/icon/102.svg")
 
 # Writes <folder>/Plimzo.lnx for a program that lies in folder (the folder as
 # it will be when the program runs; written under destdir, which may be empty).

@@ -25,7 +25,6 @@ bool gUserWonGame = false;
 int16_t gTopTenRow = 0;
 int16_t gSkillIndex = 0;
 bool gScreen640x480 = false;
-int32_t gScreenDC = 0;
 bool gMidiErrorTest = false;
 
 void ResetGlobals()
@@ -54,7 +53,6 @@ void ResetGlobals()
     gTopTenRow = 0;
     gSkillIndex = 0;
     gScreen640x480 = false;
-    gScreenDC = 0;
     gMidiErrorTest = false;
     gRandomSeed = 0;
 }

@@ -60,7 +60,6 @@ extern bool gUserWonGame;
 extern int16_t gTopTenRow;
 extern int16_t gSkillIndex;
 extern bool gScreen640x480;
-extern int32_t gScreenDC;
 extern bool gMidiErrorTest;
 
 // Puts every variable back to its value at program start (tests start afresh).

@@ -55,9 +55,7 @@ Shape::Shape(QWidget* parent, Kind kind) : QWidget(parent), kind_(kind)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void Shape::setKind(Kind kind) { kind_ = kind; update(); }
 void Shape::setFillColor(const QColor& color) { fill_ = color; filled_ = true; update(); }
-void Shape::setFilled(bool filled) { filled_ = filled; update(); }
 void Shape::setBorderColor(const QColor& color) { border_ = color; update(); }
 void Shape::setBorderWidth(int width) { borderWidth_ = width; update(); }
 

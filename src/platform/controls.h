@@ -39,10 +39,8 @@ class Shape : public QWidget {
 public:
     enum Kind { Rectangle = 0, Square = 1, Oval = 2, Circle = 3, RoundedRectangle = 4, RoundedSquare = 5 };
     explicit Shape(QWidget* parent, Kind kind = Rectangle);
-    void setKind(Kind kind);
     void setFillColor(const QColor& color);  // and a solid fill
     QColor FillColor() const { return fill_; }
-    void setFilled(bool filled);
     void setBorderColor(const QColor& color);
     void setBorderWidth(int width);
 

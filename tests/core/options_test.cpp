@@ -15,7 +15,9 @@
 #include "core/options.h"
 #include "platform/files.h"
 #include "platform/settings.h"
+#include "support/files.h"
 #include "support/msgbox_script.h"
+#include "support/options_file.h"
 #include "support/program_folder.h"
 
 namespace {
@@ -46,17 +48,8 @@ protected:
 
 public:
     QString iniPath() const { return path(QStringLiteral("morlek.ini")); }
-    void writeIni(const QByteArray& bytes) const
-    {
-        QFile f(iniPath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
-    QByteArray iniBytes() const
-    {
-        QFile f(iniPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void writeIni(const QByteArray& bytes) const { ASSERT_TRUE(testsupport::writeFile(iniPath(), bytes)); }
+    QByteArray iniBytes() const { return testsupport::readAll(iniPath()); }
     void read(Switches& s) { ReadOptionsFile(OptionsFilePath(), s.sink()); }
 
     // Values the read may change, set to marks it would not produce.
@@ -172,9 +165,7 @@ TEST_F(OptionsTest, AFileThatCannotBeCreatedShowsTenBoxes)
          "Path/File access error"},
         {"a program folder under a file",
          [](OptionsTest& t) {
-             QFile f(t.path(QStringLiteral("plain")));
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.close();
+             ASSERT_TRUE(testsupport::writeFile(t.path(QStringLiteral("plain")), QByteArray()));
              platform::setProgramFolder(t.path(QStringLiteral("plain/sub")));
          },
          "Path not found"},
@@ -235,8 +226,9 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, OptionsReadTest,
     ::testing::Values(
         ReadCase{"a whole file",
-                 "[Options]\r\nuser_id=5\r\ndb_path=C:\\Data\r\nmaxform=1\r\nsoundon=TRUE\r\nanimspd=40\r\n"
-                 "copylnk=TRUE\r\nanimals=FALSE\r\nmusicon=TRUE\r\n",
+                 testsupport::OptionsFile{.user_id = 5, .db_path = QStringLiteral("C:\\Data"), .maxform = 1,
+                                          .animspd = 40, .copylnk = true}
+                     .bytes(),
                  5, QStringLiteral("C:\\Data"), 40000, false, true, true},
         ReadCase{"switches need exactly TRUE", "soundon=true\r\nanimals=True\r\nmusicon=yes\r\n", 4242, kMark, 7000,
                  false, false, false},
@@ -366,19 +358,15 @@ protected:
         const QString installed = driveC + QStringLiteral("/Program Files/Plimzo! Morlek v3.0");
         ASSERT_TRUE(QDir().mkpath(installed));
         platform::setProgramFolder(installed);
-        QFile ini(installed + QStringLiteral("/platform.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[platform]\ndrive_c=" + driveC.toUtf8() + "\n");
-        ini.close();
+        ASSERT_TRUE(testsupport::writeFile(installed + QStringLiteral("/platform.ini"),
+                                           "[platform]\ndrive_c=" + driveC.toUtf8() + "\n"));
         platform::reloadSettings();
         installedFolder = installed;
         ASSERT_EQ(platform::AppPath().toUpper(), QStringLiteral("C:\\PROGRAM FILES\\PLIMZO! MORLEK V3.0"));
     }
     void writeInstalledIni(const QByteArray& bytes)
     {
-        QFile f(installedFolder + QStringLiteral("/morlek.ini"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
+        ASSERT_TRUE(testsupport::writeFile(installedFolder + QStringLiteral("/morlek.ini"), bytes));
     }
     QString installedFolder;
 };

@@ -23,6 +23,7 @@
 #include "platform/settings.h"
 #include "support/modal.h"
 #include "support/scripted_mci.h"
+#include "support/files.h"
 #include "support/program_folder.h"
 
 // Reaches the log directly, for texts no device gives.
@@ -256,13 +257,8 @@ TEST_F(MidiTest, AnErrorCodeWithoutATextLogsUnknownMidiError)
 // The real device: a file that is not there, or not music, fails the open.
 TEST_F(MidiTest, AMissingOrForeignFileFailsThroughTheRealDevice)
 {
-    QFile text(path(QStringLiteral("notes.mid")));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("these are not notes\r\n");
-    text.close();
-    QFile empty(path(QStringLiteral("empty.mid")));
-    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-    empty.close();
+    ASSERT_TRUE(testsupport::writeFile(path(QStringLiteral("notes.mid")), "these are not notes\r\n"));
+    ASSERT_TRUE(testsupport::writeFile(path(QStringLiteral("empty.mid")), QByteArray()));
 
     const struct {
         const char* file;

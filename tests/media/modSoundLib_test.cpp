@@ -15,36 +15,18 @@
 #include "platform/resources.h"
 #include "platform/sound.h"
 #include "support/program_folder.h"
+#include "support/sound_recorder.h"
 
 namespace {
 
 class SoundLib : public testsupport::ProgramFolderTest {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        platform::setSoundSeam([this](const platform::SoundCall& c) {
-            calls.push_back(c);
-            return seamAnswer;
-        });
-    }
-    void TearDown() override
-    {
-        platform::setSoundSeam(nullptr);
-        ProgramFolderTest::TearDown();
-    }
+    // The WAVE id whose bytes a recorded call played, or -1.
+    static int32_t playedId(const platform::SoundCall& c) { return testsupport::SoundRecorder::waveId(c); }
 
-    // The WAVE id whose bytes a recorded call played, or 0.
-    static int32_t playedId(const platform::SoundCall& c)
-    {
-        for (int32_t id = 101; id <= 118; ++id)
-            if (!c.image.isEmpty() && c.image == LoadResData(id, QStringLiteral("WAVE")))
-                return id;
-        return 0;
-    }
-
-    std::vector<platform::SoundCall> calls;
-    bool seamAnswer = true;
+    testsupport::SoundRecorder recorder;
+    std::vector<platform::SoundCall>& calls = recorder.calls;
+    bool& seamAnswer = recorder.answer;
 };
 
 struct Named {

@@ -13,9 +13,12 @@
 #include "platform/dao.h"
 #include "platform/settings.h"
 #include "platform/vberror.h"
+#include "support/files.h"
 #include "support/program_folder.h"
 
 namespace {
+
+using testsupport::writeFile;
 
 using dao::Variant;
 namespace errs = dao::errors;
@@ -28,12 +31,6 @@ QByteArray bytesOf(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray("<unreadable>");
     return f.readAll();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 class DaoTest : public testsupport::ProgramFolderTest {
@@ -504,27 +501,27 @@ INSTANTIATE_TEST_SUITE_P(
         OpenFailure{"wrong password", [](const QString&) {}, ";pwd=vuktere", errs::NotThisDatabase},
         OpenFailure{"no password", [](const QString&) {}, "", errs::NotThisDatabase},
         OpenFailure{"a text file",
-                    [](const QString& f) { writeBytes(f, QByteArray("Top scores:\r\nGreta 480\r\nOskar 450\r\n")); },
+                    [](const QString& f) { writeFile(f, QByteArray("Top scores:\r\nGreta 480\r\nOskar 450\r\n")); },
                     nullptr, errs::NotThisDatabase},
-        OpenFailure{"an empty file", [](const QString& f) { writeBytes(f, QByteArray()); }, nullptr,
+        OpenFailure{"an empty file", [](const QString& f) { writeFile(f, QByteArray()); }, nullptr,
                     errs::NotThisDatabase},
-        OpenFailure{"a few bytes", [](const QString& f) { writeBytes(f, QByteArray("MDB")); }, nullptr,
+        OpenFailure{"a few bytes", [](const QString& f) { writeFile(f, QByteArray("MDB")); }, nullptr,
                     errs::NotThisDatabase},
-        OpenFailure{"truncated", [](const QString& f) { writeBytes(f, bytesOf(f).left(3072)); }, nullptr,
+        OpenFailure{"truncated", [](const QString& f) { writeFile(f, bytesOf(f).left(3072)); }, nullptr,
                     errs::Damaged},
         OpenFailure{"overwritten inside",
                     [](const QString& f) {
                         QByteArray b = bytesOf(f);
                         for (int i = 3000; i < 3064; ++i)
                             b[i] = char(b[i] ^ 0x5a);
-                        writeBytes(f, b);
+                        writeFile(f, b);
                     },
                     nullptr, errs::Damaged},
         OpenFailure{"overwritten at its start",
                     [](const QString& f) {
                         QByteArray b = bytesOf(f);
                         b[100] = char(b[100] ^ 1);
-                        writeBytes(f, b);
+                        writeFile(f, b);
                     },
                     nullptr, errs::NotThisDatabase},
         OpenFailure{"a folder by that name",

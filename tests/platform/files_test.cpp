@@ -2,6 +2,7 @@
 #include "platform/settings.h"
 #include "platform/vberror.h"
 #include "platform/vbtext.h"
+#include "support/files.h"
 #include "support/program_folder.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using testsupport::writeFile;
 
 using platform::DirList;
 using platform::FileExists;
@@ -47,13 +50,6 @@ Names tree(const QString& root)
     return names(entries);
 }
 
-bool writeBytes(const QString& native, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(native).path());
-    QFile f(native);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
 QByteArray readBytes(const QString& native)
 {
     QFile f(native);
@@ -82,7 +78,7 @@ protected:
                                 "Windows/Desktop/Plimzo! Morlek v3.0.LNK",
                                 "Windows/Desktop/Plim Zo! Morlek.lnk.bak",
                                 "Windows/Desktop/Other.lnk"})
-            ASSERT_TRUE(writeBytes(c(QString::fromLatin1(rel)), QByteArray("content of ") + rel));
+            ASSERT_TRUE(writeFile(c(QString::fromLatin1(rel)), QByteArray("content of ") + rel));
         ASSERT_TRUE(QDir().mkpath(c(QStringLiteral("Windows/Desktop/Shortcuts.lnk"))));  // a folder
         Err.Clear();
     }
@@ -153,8 +149,8 @@ TEST_F(FilesTest, PartsThatDoNotExistAreKeptAsWritten)
 
 TEST_F(FilesTest, AnExactNameWinsOverOneThatDiffersInCase)
 {
-    ASSERT_TRUE(writeBytes(c(QStringLiteral("Twins/readme.txt")), "lower"));
-    ASSERT_TRUE(writeBytes(c(QStringLiteral("Twins/README.TXT")), "upper"));
+    ASSERT_TRUE(writeFile(c(QStringLiteral("Twins/readme.txt")), "lower"));
+    ASSERT_TRUE(writeFile(c(QStringLiteral("Twins/README.TXT")), "upper"));
     EXPECT_EQ(s(platform::nativePath(QStringLiteral("C:\\TWINS\\readme.txt"))), s(c(QStringLiteral("Twins/readme.txt"))));
     EXPECT_EQ(s(platform::nativePath(QStringLiteral("C:\\twins\\README.TXT"))), s(c(QStringLiteral("Twins/README.TXT"))));
     // Without an exact match either of them is found.
@@ -188,7 +184,7 @@ TEST_F(FilesTest, AppPathIsTheProgramFolder)
     const QString app = platform::AppPath();
     EXPECT_FALSE(app.endsWith(QLatin1Char('\\'))) << s(app);
     EXPECT_EQ(s(platform::nativePath(app)), s(folder()));
-    ASSERT_TRUE(writeBytes(path(QStringLiteral("Plimzo.lnx")), "shortcut"));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("Plimzo.lnx")), "shortcut"));
     EXPECT_TRUE(FileExists(app + QStringLiteral("\\Plimzo.lnx")));
     EXPECT_TRUE(FileExists(UCase(app) + QStringLiteral("\\PLIMZO.LNX")));
 }
@@ -199,7 +195,7 @@ TEST_F(FilesTest, PlatformIniMovesDriveC)
 {
     QTemporaryDir elsewhere;
     ASSERT_TRUE(elsewhere.isValid());
-    ASSERT_TRUE(writeBytes(QDir(elsewhere.path()).filePath(QStringLiteral("Windows/Desktop/Moved.LNK")), "moved"));
+    ASSERT_TRUE(writeFile(QDir(elsewhere.path()).filePath(QStringLiteral("Windows/Desktop/Moved.LNK")), "moved"));
     writeSettings({{QStringLiteral("drive_c"), elsewhere.path()}});
 
     EXPECT_EQ(s(platform::driveCFolder()), s(QDir::cleanPath(elsewhere.path())));
@@ -213,7 +209,7 @@ TEST_F(FilesTest, PlatformIniMovesDriveC)
 
 TEST_F(FilesTest, PlatformIniRelativeDriveCLiesInTheProgramFolder)
 {
-    ASSERT_TRUE(writeBytes(path(QStringLiteral("Other C/AUTOEXEC.BAT")), "rem"));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("Other C/AUTOEXEC.BAT")), "rem"));
     writeSettings({{QStringLiteral("drive_c"), QStringLiteral("Other C")}});
     EXPECT_EQ(s(platform::driveCFolder()), s(path(QStringLiteral("Other C"))));
     EXPECT_TRUE(FileExists(QStringLiteral("C:\\autoexec.bat")));
@@ -328,7 +324,7 @@ TEST_F(FilesTest, PatternsMatchAsOnWindows)
 TEST_F(FilesTest, PatternCharactersOtherThanStarAndQuestionMarkAreLiteral)
 {
     for (const char* name : {"1.txt", "[1].txt", "a+b.txt", "ab.txt", "(x).txt", "x.txt", "^z$.txt", "z.txt"})
-        ASSERT_TRUE(writeBytes(c(QStringLiteral("Lit/") + QLatin1String(name)), name));
+        ASSERT_TRUE(writeFile(c(QStringLiteral("Lit/") + QLatin1String(name)), name));
     EXPECT_EQ(names(DirList(QStringLiteral("C:\\Lit\\[1].txt"))), Names{"[1].txt"});
     EXPECT_EQ(names(DirList(QStringLiteral("C:\\Lit\\a+b.txt"))), Names{"a+b.txt"});
     EXPECT_EQ(names(DirList(QStringLiteral("C:\\Lit\\(x).*"))), Names{"(x).txt"});
@@ -376,7 +372,7 @@ TEST_F(FilesTest, KillDeletesEveryMatchingFileAndNothingElse)
 TEST_F(FilesTest, KillOfOneNameDeletesOnlyThatFile)
 {
     for (const char* name : {"1.txt", "[1].txt", "a.txt"})
-        ASSERT_TRUE(writeBytes(c(QStringLiteral("Lit/") + QLatin1String(name)), name));
+        ASSERT_TRUE(writeFile(c(QStringLiteral("Lit/") + QLatin1String(name)), name));
     EXPECT_TRUE(platform::Kill(QStringLiteral("C:\\LIT\\[1].TXT")));
     EXPECT_EQ(tree(c(QStringLiteral("Lit"))), (Names{"1.txt", "a.txt"}));
     EXPECT_TRUE(platform::Kill(QStringLiteral("C:\\Windows\\DESKTOP\\plim zo! morlek.lnk")));
@@ -447,7 +443,7 @@ TEST_F(FilesTest, MkDirAndRmDirFailWithoutHarm)
 TEST_F(FilesTest, FileCopyCopiesAndReplaces)
 {
     const QString shipped = path(QStringLiteral("Plimzo.lnx"));
-    ASSERT_TRUE(writeBytes(shipped, "new shortcut"));
+    ASSERT_TRUE(writeFile(shipped, "new shortcut"));
     const QString target = QStringLiteral("C:\\WINDOWS\\DESKTOP\\Plimzo! Morlek v3.0.LNK");
 
     // The file already there in another case is replaced, not joined by a second one.
@@ -456,7 +452,7 @@ TEST_F(FilesTest, FileCopyCopiesAndReplaces)
     const Names desktop = tree(c(QStringLiteral("Windows/Desktop")));
 
     // A shorter file replaces a longer one whole.
-    ASSERT_TRUE(writeBytes(shipped, "x"));
+    ASSERT_TRUE(writeFile(shipped, "x"));
     EXPECT_TRUE(platform::FileCopy(platform::AppPath() + QStringLiteral("\\Plimzo.lnx"), target));
     EXPECT_EQ(readBytes(c(QStringLiteral("Windows/Desktop/Plimzo! Morlek v3.0.LNK"))), "x");
 
@@ -573,7 +569,7 @@ TEST_F(FilesTest, LineInputSplitsAtCrLfAndAtALoneLf)
         {"", {}},
     };
     for (const Case& tc : cases) {
-        ASSERT_TRUE(writeBytes(c(QStringLiteral("Data/lines.txt")), tc.bytes));
+        ASSERT_TRUE(writeFile(c(QStringLiteral("Data/lines.txt")), tc.bytes));
         EXPECT_EQ(readAllLines(QStringLiteral("C:\\DATA\\LINES.TXT")), tc.lines) << tc.bytes.toStdString();
     }
 }

@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/mci.h"
 #include "platform/settings.h"
+#include "support/files.h"
 #include "support/program_folder.h"
 
 namespace audio = platform::audio;
@@ -125,9 +126,7 @@ protected:
 
     void writeFile(const QString& name, const QByteArray& bytes) const
     {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(bytes), bytes.size());
+        ASSERT_TRUE(testsupport::writeFile(path(name), bytes));
     }
 
     QByteArray readFile(const QString& name) const

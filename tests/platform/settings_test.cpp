@@ -13,6 +13,7 @@
 
 #include "platform/testing.h"
 #include "platform/settings.h"
+#include "support/files.h"
 #include "support/program_folder.h"
 
 namespace {
@@ -163,12 +164,7 @@ TEST_F(SettingsTest, OnlyARegularFileIsReadAndOthersAreNamedOnce)
         {"a folder", [](const QString& f) { ASSERT_TRUE(QDir().mkdir(f)); }},
         {"a link to /dev/zero", [](const QString& f) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), f)); }},
         {"a file over 1 MB",
-         [&](const QString& f) {
-             QFile file(f);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             ASSERT_EQ(file.write(mine), mine.size());
-             ASSERT_EQ(file.write(QByteArray(1024 * 1024, ';')), 1024 * 1024);
-         }},
+         [&](const QString& f) { ASSERT_TRUE(testsupport::writeFile(f, mine + QByteArray(1024 * 1024, ';'))); }},
     };
     const Settings fallback = defaults();
     for (const FileCase& c : cases) {
@@ -201,10 +197,7 @@ TEST_F(SettingsTest, AFileOfExactly1MBIsRead)
 TEST_F(SettingsTest, ALinkToARegularFileIsRead)
 {
     const QString real = path(QStringLiteral("real.ini"));
-    QFile file(real);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[platform]\nsystem_directory=E:\\SYS\n");
-    file.close();
+    ASSERT_TRUE(testsupport::writeFile(real, "[platform]\nsystem_directory=E:\\SYS\n"));
     QFile::remove(path(QStringLiteral("platform.ini")));
     ASSERT_TRUE(QFile::link(real, path(QStringLiteral("platform.ini"))));
     const Settings got = read();

@@ -13,6 +13,7 @@
 #include "platform/audio_device.h"
 #include "platform/files.h"
 #include "platform/sound.h"
+#include "support/files.h"
 #include "support/program_folder.h"
 
 namespace audio = platform::audio;
@@ -273,11 +274,7 @@ TEST_F(OfflineSound, NewSoundEndsThePlayingOneUnlessNoStop)
 TEST_F(OfflineSound, FileByWindowsPathAndPurgeByName)
 {
     const std::vector<int16_t> mono = ramp(80, 40);
-    {
-        QFile f(path(QStringLiteral("Honk.wav")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(waveImage(mono));
-    }
+    ASSERT_TRUE(testsupport::writeFile(path(QStringLiteral("Honk.wav")), waveImage(mono)));
     const QString upper = platform::AppPath() + QStringLiteral("\\HONK.WAV");  // found whatever the case
     ASSERT_TRUE(PlaySoundA(upper, nullptr, SND_FILENAME | SND_ASYNC | SND_LOOP));
     expectFrames(render(80), 0, mono, 0, 80);
@@ -393,6 +390,18 @@ bool deviceBecomes(bool open)
     for (int i = 0; i < 300 && audio::isOpen() != open; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return audio::isOpen() == open;
+}
+
+// Waits up to three seconds for the device to have asked for frames through
+// the given number of quiet spells of spellMs from now.
+bool deviceRunsThrough(int spells, int64_t spellMs)
+{
+    const int64_t perSpell =
+        std::max<int64_t>(1, spellMs * audio::sampleRate() / 1000 / std::max(1, audio::bufferFrames()));
+    const uint64_t until = audio::callbackCount() + uint64_t(spells * perSpell);
+    for (int i = 0; i < 300 && audio::callbackCount() < until; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return audio::callbackCount() >= until;
 }
 
 TEST_F(FirstSound, WithoutACardTheOpenFailsQuietlyAndLaterSoundsFail)
@@ -531,7 +540,7 @@ TEST_F(FirstSound, AQuietDeviceClosesAndTheNextSoundOpensItAgain)
     EXPECT_TRUE(audio::isOpen());
     EXPECT_TRUE(audio::wavePlaying());
     // A playing sound keeps it open well past the spell.
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(deviceRunsThrough(4, 100));
     EXPECT_TRUE(audio::isOpen());
     EXPECT_TRUE(sndPlaySoundA(long1, SND_MEMORY | SND_PURGE));
     EXPECT_TRUE(deviceBecomes(false));
@@ -548,7 +557,7 @@ TEST_F(FirstSound, MusicHoldsTheDeviceOpenThroughTheQuiet)
         return held.load();
     });
     ASSERT_TRUE(audio::openDevice());
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(deviceRunsThrough(4, 100));
     EXPECT_TRUE(audio::isOpen());
     held = false;
     EXPECT_TRUE(deviceBecomes(false));

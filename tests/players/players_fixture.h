@@ -24,6 +24,7 @@
 #include "support/modal.h"
 #include "support/msgbox_script.h"
 #include "support/program_folder.h"
+#include "support/sound_recorder.h"
 #include "core/UserRow.h"
 
 namespace playertest {
@@ -35,12 +36,10 @@ protected:
         ProgramFolderTest::SetUp();
         gDBPath = platform::AppPath();
         gSoundOn = true;
-        platform::setSoundSeam([this](const platform::SoundCall& c) {
-            for (int32_t id = 101; id <= 118; ++id)
-                if (!c.image.isEmpty() && c.image == LoadResData(id, QStringLiteral("WAVE")))
-                    sounds.push_back(id);
-            return true;
-        });
+        recorder_.onSound = [this](int id) {
+            if (id > 0)
+                sounds.push_back(id);
+        };
         table = std::make_unique<QWidget>();
         cmdUser = new CommandButton(table.get());
         for (auto& seat : seats)
@@ -52,7 +51,6 @@ protected:
     void TearDown() override
     {
         mainWindow.reset();
-        platform::setSoundSeam(nullptr);
         ProgramFolderTest::TearDown();
     }
 
@@ -110,6 +108,7 @@ protected:
     }
 
     // WAVE ids of the sounds played, in order.
+    testsupport::SoundRecorder recorder_;
     std::vector<int32_t> sounds;
     static constexpr int32_t kButtonClick = 116;
     static constexpr int32_t kExitProg = 117;

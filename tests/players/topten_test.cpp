@@ -18,7 +18,9 @@
 #include "support/main_window_double.h"
 #include "support/modal.h"
 #include "support/msgbox_script.h"
+#include "support/files.h"
 #include "support/program_folder.h"
+#include "support/sound_recorder.h"
 
 namespace {
 
@@ -38,18 +40,12 @@ protected:
         ProgramFolderTest::SetUp();
         gDBPath = platform::AppPath();
         platform::setWallClock([] { return kNow; });
-        userWon_ = LoadResData(106, QStringLiteral("WAVE"));
-        platform::setSoundSeam([this](const platform::SoundCall& c) {
-            sounds.push_back(c.image == userWon_ ? "USERWON" : "other");
-            return true;
-        });
         gSoundOn = true;
     }
     void TearDown() override
     {
         if (FTopTen* d = FTopTen::Existing())
             d->Unload();
-        platform::setSoundSeam(nullptr);
         ProgramFolderTest::TearDown();
     }
 
@@ -94,10 +90,10 @@ protected:
     }
     QString colour(const Label* l) const { return l->palette().color(QPalette::WindowText).name(); }
 
-    std::vector<std::string> sounds;
+    testsupport::SoundRecorder recorder{{{106, "USERWON"}}};
+    std::vector<std::string>& sounds = recorder.heard;
 
 private:
-    QByteArray userWon_;
 };
 
 // ---- reading ----------------------------------------------------------------------
@@ -195,11 +191,7 @@ TEST_F(TopTen, AFailedOpenRunsTheDiagnosisAndSetsTheFlag)
     // A damaged file: its error under the routine's name, and no switch.
     gDBError = false;
     gDBPath = platform::AppPath();
-    {
-        QFile f(path(QStringLiteral("Plimzo.mdb")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray(4096, 'x'));
-    }
+    ASSERT_TRUE(testsupport::writeFile(path(QStringLiteral("Plimzo.mdb")), QByteArray(4096, 'x')));
     testsupport::MsgBoxScript script;
     script.expect(QStringLiteral("TopTenSave"), vbOK, QStringLiteral(": "));
     EXPECT_FALSE(WriteTopTen(l));

@@ -15,6 +15,7 @@
 #include "promo/FWantMore.h"
 #include "support/modal.h"
 #include "support/program_folder.h"
+#include "support/sound_recorder.h"
 
 namespace {
 
@@ -54,10 +55,6 @@ protected:
     {
         ProgramFolderTest::SetUp();
         gSoundOn = true;
-        platform::setSoundSeam([this](const platform::SoundCall& c) {
-            sounds.push_back(c);
-            return true;
-        });
         platform::setShellSeam([this](const platform::ShellCall& c) {
             shellCalls.push_back(c);
             return 42;
@@ -82,7 +79,6 @@ protected:
             f->Unload();
         testsupport::closeAllForms();
         gMidi = savedMidi;
-        platform::setSoundSeam(nullptr);
         platform::setShellSeam(nullptr);
         platform::setMciSeam(nullptr);
         ProgramFolderTest::TearDown();
@@ -100,7 +96,8 @@ protected:
 
     CMidiFile midi;
     CMidiFile* savedMidi = nullptr;
-    std::vector<platform::SoundCall> sounds;
+    testsupport::SoundRecorder recorder;
+    std::vector<platform::SoundCall>& sounds = recorder.calls;
     std::vector<platform::ShellCall> shellCalls;
     QStringList mci;
     bool failOpen = false;
@@ -612,7 +609,9 @@ TEST_F(WantMoreTest, TheVisitButtonDuringTheUfoActFreezesTheStage)
     f.cmdVisitWebPage->click();
     const QImage frozen = f.picForm->image().copy();
     const int32_t ticks = f.mlUFOTicks;
-    QTest::qWait(60);
+    for (Timer* t : {f.tmrAnim, f.smTimer, f.tmrUFO, f.tmrMidi})
+        EXPECT_FALSE(t->Enabled());
+    QCoreApplication::processEvents();
     EXPECT_EQ(f.mlUFOTicks, ticks);
     EXPECT_EQ(difference(f.picForm->image(), frozen), "");
     f.cmdWantMore->click();

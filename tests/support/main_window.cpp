@@ -1,7 +1,6 @@
 #include "platform/testing.h"
 #include "support/main_window.h"
 
-#include <QFile>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -18,12 +17,7 @@ void MainWindowTest::SetUp()
 {
     ProgramFolderTest::SetUp();
     platform::setMillisecondClock([] { return kFixedClock; });
-    platform::setSoundSeam([this](const platform::SoundCall& call) {
-        const int id = soundId(call);
-        sounds.push_back(id);
-        onSound(id);
-        return true;
-    });
+    recorder_.onSound = [this](int id) { onSound(id); };
     if (!loadsInSetUp())
         return;
     f = &FMorlek::Default();
@@ -50,30 +44,8 @@ void MainWindowTest::TearDown()
         ADD_FAILURE() << "a modal form the test did not expect: " << form.Name().toStdString();
         form.Unload();
     });
-    platform::setSoundSeam(nullptr);
     platform::setScreenSizePixels(QSize());
     ProgramFolderTest::TearDown();
-}
-
-int MainWindowTest::soundId(const platform::SoundCall& call)
-{
-    // The program's WAVE resources, read once, straight from the resource
-    // files: the recorder must not touch the error state of the code it hears.
-    static const std::vector<std::pair<int, QByteArray>> waves = [] {
-        std::vector<std::pair<int, QByteArray>> all;
-        for (int id = 101; id <= 118; ++id) {
-            QFile file(QStringLiteral(":/wave/%1.wav").arg(id));
-            if (file.open(QIODevice::ReadOnly))
-                all.emplace_back(id, file.readAll());
-        }
-        return all;
-    }();
-    if (call.image.isEmpty())
-        return -1;
-    for (const auto& [id, wave] : waves)
-        if (wave == call.image)
-            return id;
-    return -1;
 }
 
 void MainWindowTest::give(int seat, CardList cards)

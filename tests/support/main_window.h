@@ -12,6 +12,7 @@
 #include "platform/sound.h"
 #include "rules/cards.h"
 #include "support/program_folder.h"
+#include "support/sound_recorder.h"
 #include "table/FMorlek.h"
 
 namespace testsupport {
@@ -43,9 +44,6 @@ protected:
     // Called with each sound the program plays, after it has been recorded.
     virtual void onSound(int id) { (void)id; }
 
-    // The resource number of a sound's memory image; -1 for any other sound.
-    static int soundId(const platform::SoundCall& call);
-
     // A seat's hand, with its cards-left label to match.
     void give(int seat, CardList cards);
     // The cards on the table; the hand has started when the seven of hearts is among them.
@@ -63,7 +61,8 @@ protected:
 
     QPointer<FMorlek> f;
     QImage blank;             // the wiped table
-    std::vector<int> sounds;  // every sound played, by resource number
+    SoundRecorder recorder_;
+    std::vector<int>& sounds = recorder_.ids;  // every sound played, by resource number
 };
 
 // Whether two images are the same picture; on a mismatch, where they first differ.

@@ -13,6 +13,7 @@
 #include "platform/settings.h"
 #include "support/modal.h"
 #include "support/msgbox_script.h"
+#include "support/options_file.h"
 #include "support/program_folder.h"
 
 namespace testsupport {
@@ -159,10 +160,7 @@ void ProgramFolderTest::SetUp()
     ResetGlobals();
     // The options file a first run leaves behind, so that a window's load finds
     // one and asks nothing (a test of its absence removes it).
-    QFile ini(path(QStringLiteral("morlek.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Options]\r\nuser_id=0\r\ndb_path=APPPATH\r\nmaxform=0\r\nsoundon=TRUE\r\n"
-              "animspd=80\r\ncopylnk=FALSE\r\nanimals=FALSE\r\nmusicon=TRUE\r\n");
+    ASSERT_TRUE(writeOptionsFile(path(QStringLiteral("morlek.ini"))));
 }
 
 void ProgramFolderTest::TearDown()
@@ -178,10 +176,7 @@ QString ProgramFolderTest::path(const QString& name) const { return QDir(dir_.pa
 
 void ProgramFolderTest::writePlatformIni(const QByteArray& text) const
 {
-    QFile file(path(QStringLiteral("platform.ini")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(text), text.size());
-    file.close();
+    ASSERT_TRUE(writeFile(path(QStringLiteral("platform.ini")), text));
     platform::reloadSettings();
 }
 

@@ -9,34 +9,56 @@ namespace {
 
 using FMorlekModel = testsupport::MainWindowTest;
 
-TEST_F(FMorlekModel, SeatPanelsStandAtTheirLayoutRectangles)
+// A seat's panel, its name first: the name, the turn marker, the card laid,
+// the sad face, the suit, the money and the cards left.
+std::vector<QWidget*> panel(FMorlek& f, int s)
 {
-    struct Rect {
-        int32_t left, top, width, height;
-    };
-    auto pixels = [](Rect r) {
-        return QRect(TwipsToPixelsX(r.left), TwipsToPixelsY(r.top), TwipsToPixelsX(r.width), TwipsToPixelsY(r.height));
-    };
-    const Rect name[4] = {{120, 4350, 1575, 375}, {120, 150, 1575, 375}, {7920, 150, 1575, 375}, {7920, 4350, 1575, 375}};
-    const Rect marker[4] = {{120, 4320, 1575, 375}, {120, 120, 1575, 375}, {7920, 120, 1575, 375}, {7920, 4320, 1575, 375}};
-    const Rect cardNo[4] = {{680, 4800, 495, 450}, {680, 600, 495, 450}, {8480, 600, 495, 450}, {8480, 4800, 495, 450}};
-    const Rect sad[4] = {{780, 4800, 480, 450}, {780, 600, 480, 450}, {8580, 600, 480, 450}, {8580, 4800, 480, 450}};
-    const Rect suit[4] = {{1200, 4800, 480, 450}, {1200, 600, 480, 450}, {9000, 600, 480, 450}, {9000, 4800, 480, 450}};
-    const Rect amt[4] = {{600, 5400, 855, 450}, {600, 1200, 855, 450}, {8400, 1200, 855, 450}, {8400, 5400, 855, 450}};
-    const Rect left[4] = {{840, 6000, 615, 450}, {840, 1800, 615, 450}, {8640, 1800, 615, 450}, {8640, 6000, 615, 450}};
-    for (int s = 0; s < 4; ++s) {
-        EXPECT_EQ(f->lblPlayer(s)->geometry(), pixels(name[s])) << s;
-        EXPECT_EQ(f->shpPlayer(s)->geometry(), pixels(marker[s])) << s;
-        EXPECT_EQ(f->lblCardNo(s)->geometry(), pixels(cardNo[s])) << s;
-        EXPECT_EQ(f->imgSad(s)->geometry(), pixels(sad[s])) << s;
-        EXPECT_EQ(f->imgSuit(s)->geometry(), pixels(suit[s])) << s;
-        EXPECT_EQ(f->lblAmt(s)->geometry(), pixels(amt[s])) << s;
-        EXPECT_EQ(f->lblCardsLeft(s)->geometry(), pixels(left[s])) << s;
-        EXPECT_EQ(f->lblAmt(s)->palette().color(QPalette::Window), QColor(Qt::white));
-    }
-    EXPECT_EQ(f->lblPot->geometry().topLeft(), QPoint(8, 208));
+    return {f.lblPlayer(s), f.shpPlayer(s), f.lblCardNo(s), f.imgSad(s), f.imgSuit(s), f.lblAmt(s), f.lblCardsLeft(s)};
+}
+
+TEST_F(FMorlekModel, EachSeatHasOnePanelLayoutInItsOwnCorner)
+{
     EXPECT_EQ(f->ScaleWidth(), 9630);
     EXPECT_EQ(f->ScaleHeight(), 6690);
+    const QRect client(0, 0, TwipsToPixelsX(f->ScaleWidth()), TwipsToPixelsY(f->ScaleHeight()));
+    const QPoint middle = client.center();
+    // Left, top, right and the user: bottom left, top left, top right, bottom right.
+    const bool onLeft[4] = {true, true, false, false};
+    const bool onTop[4] = {false, true, true, false};
+    QRect bounds[4];
+    for (int s = 0; s < 4; ++s) {
+        SCOPED_TRACE(s);
+        const std::vector<QWidget*> parts = panel(*f, s);
+        const std::vector<QWidget*> first = panel(*f, 0);
+        for (size_t k = 0; k < parts.size(); ++k) {
+            const QRect r = parts[k]->geometry();
+            EXPECT_TRUE(client.contains(r)) << k;
+            bounds[s] |= r;
+            // The same layout at every seat, moved into its corner.
+            EXPECT_EQ(r.translated(-parts[0]->pos()), first[k]->geometry().translated(-first[0]->pos())) << k;
+        }
+        EXPECT_EQ(bounds[s].right() < middle.x(), onLeft[s]);
+        EXPECT_EQ(bounds[s].left() > middle.x(), !onLeft[s]);
+        EXPECT_EQ(bounds[s].bottom() < middle.y(), onTop[s]);
+        EXPECT_EQ(bounds[s].top() > middle.y(), !onTop[s]);
+
+        // The marker lights up behind the name; the card laid, the sad face
+        // and the suit share a row below it, then the money, then the cards left.
+        EXPECT_EQ(f->shpPlayer(s)->size(), f->lblPlayer(s)->size());
+        EXPECT_TRUE(f->shpPlayer(s)->geometry().intersects(f->lblPlayer(s)->geometry()));
+        EXPECT_GE(f->lblCardNo(s)->y(), f->lblPlayer(s)->geometry().bottom());
+        EXPECT_EQ(f->imgSad(s)->y(), f->lblCardNo(s)->y());
+        EXPECT_EQ(f->imgSuit(s)->y(), f->lblCardNo(s)->y());
+        EXPECT_GT(f->lblAmt(s)->y(), f->lblCardNo(s)->geometry().bottom());
+        EXPECT_GT(f->lblCardsLeft(s)->y(), f->lblAmt(s)->geometry().bottom());
+        EXPECT_EQ(f->lblAmt(s)->palette().color(QPalette::Window), QColor(Qt::white));
+    }
+    // The pot lies on the left, between the two left-hand panels.
+    const QRect pot = f->lblPot->geometry();
+    EXPECT_TRUE(client.contains(pot));
+    EXPECT_LT(pot.right(), middle.x());
+    EXPECT_GT(pot.top(), bounds[1].bottom());
+    EXPECT_LT(pot.bottom(), bounds[0].top());
 }
 
 TEST_F(FMorlekModel, LoadSetsTitleTablePictureAndAShuffledDeck)

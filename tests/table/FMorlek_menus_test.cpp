@@ -34,7 +34,9 @@
 #include "support/main_window.h"
 #include "support/modal.h"
 #include "support/msgbox_script.h"
+#include "support/options_file.h"
 #include "support/program_folder.h"
+#include "support/sound_recorder.h"
 #include "support/scripted_mci.h"
 #include "table/FMorlek.h"
 
@@ -42,31 +44,11 @@ namespace {
 
 using testsupport::ScriptedDevice;
 
-const QByteArray kAllOn =
-    "[Options]\r\nuser_id=0\r\ndb_path=APPPATH\r\nmaxform=0\r\nsoundon=TRUE\r\nanimspd=0\r\n"
-    "copylnk=FALSE\r\nanimals=TRUE\r\nmusicon=TRUE\r\n";
+const QByteArray kAllOn = testsupport::OptionsFile{.animspd = 0, .animals = true}.bytes();
 
 // The confirmations heard, by name, in order.
-class SoundLog {
-public:
-    SoundLog()
-    {
-        const std::map<int, QString> names = {{108, QStringLiteral("SOUNDON")},
-                                              {114, QStringLiteral("MUSICON")},
-                                              {110, QStringLiteral("ANIMALSON")}};
-        for (const auto& [id, name] : names)
-            waves_[LoadResData(id, QStringLiteral("WAVE"))] = name;
-        platform::setSoundSeam([this](const platform::SoundCall& call) {
-            const auto it = waves_.find(call.image);
-            heard.push_back(it == waves_.end() ? QStringLiteral("?") : it->second);
-            return true;
-        });
-    }
-    ~SoundLog() { platform::setSoundSeam(nullptr); }
-    std::vector<QString> heard;
-
-private:
-    std::map<QByteArray, QString> waves_;
+struct SoundLog : testsupport::SoundRecorder {
+    SoundLog() : SoundRecorder({{108, "SOUNDON"}, {114, "MUSICON"}, {110, "ANIMALSON"}}) {}
 };
 
 
@@ -82,15 +64,9 @@ protected:
     }
     void writeIni(const QByteArray& bytes) const
     {
-        QFile f(path(QStringLiteral("morlek.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
+        ASSERT_TRUE(testsupport::writeFile(path(QStringLiteral("morlek.ini")), bytes));
     }
-    QByteArray iniBytes() const
-    {
-        QFile f(path(QStringLiteral("morlek.ini")));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray iniBytes() const { return testsupport::readAll(path(QStringLiteral("morlek.ini"))); }
     FMorlek& load(const QByteArray& ini = kAllOn)
     {
         writeIni(ini);
@@ -202,7 +178,7 @@ TEST_F(MenusTest, EachOptionsItemSwitchesConfirmsAndSwapsItsPair)
         EXPECT_EQ(s.switchState(), s.after);
         EXPECT_EQ(pairs(f), QString::fromLatin1(s.pairsAfter));
         if (s.sound)
-            EXPECT_EQ(sounds.heard, std::vector<QString>{QString::fromLatin1(s.sound)});
+            EXPECT_EQ(sounds.heard, std::vector<std::string>{s.sound});
         else
             EXPECT_TRUE(sounds.heard.empty());
     }
@@ -251,7 +227,7 @@ TEST_F(MenusTest, WithBothItemsShownTheMatchingOneOnlyHidesItself)
     f.mnuOption(5)->trigger();  // "Turn Sound On" while it is on
     EXPECT_TRUE(gSoundOn);
     EXPECT_EQ(pairs(f), QStringLiteral("A--m-s"));
-    EXPECT_EQ(sounds.heard, std::vector<QString>{QStringLiteral("SOUNDON")});
+    EXPECT_EQ(sounds.heard, std::vector<std::string>{"SOUNDON"});
 }
 
 // ---- music failures and the timer ----------------------------------------------------
@@ -360,8 +336,9 @@ TEST_F(MenusTest, AMissingFileLoadsTheDefaults)
 
 TEST_F(MenusTest, TheFileSetsTheSwitchesAndTheirPairsAtLoad)
 {
-    FMorlek& f = load("[Options]\r\nuser_id=31\r\ndb_path=APPPATH\r\nmaxform=1\r\nsoundon=FALSE\r\n"
-                      "animspd=25\r\ncopylnk=TRUE\r\nanimals=TRUE\r\nmusicon=FALSE\r\n");
+    FMorlek& f = load(testsupport::OptionsFile{.user_id = 31, .maxform = 1, .soundon = false, .animspd = 25,
+                                                .copylnk = true, .animals = true, .musicon = false}
+                          .bytes());
     EXPECT_EQ(gLastUserID, 31);
     EXPECT_EQ(gDBPath, platform::AppPath());
     EXPECT_EQ(gAnimDelay, 25000);
@@ -385,9 +362,9 @@ TEST_F(MenusTest, OptionsWrittenAtOneRunChangeTheNext)
         gCopyLink = false;
         f.Unload();
     }
-    EXPECT_EQ(iniBytes(), QByteArray("[Options]\r\nuser_id=12\r\ndb_path=") + platform::AppPath().toUtf8() +
-                              "\r\nmaxform=0\r\nsoundon=FALSE\r\nanimspd=40\r\ncopylnk=FALSE\r\n"
-                              "animals=FALSE\r\nmusicon=TRUE\r\n");
+    EXPECT_EQ(iniBytes(), (testsupport::OptionsFile{.user_id = 12, .db_path = platform::AppPath(),
+                                                    .soundon = false, .animspd = 40}
+                               .bytes()));
     EXPECT_EQ(gMidi, nullptr);  // released with the window
 
     testsupport::closeAllForms();

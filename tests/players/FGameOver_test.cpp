@@ -20,6 +20,7 @@
 #include "support/modal.h"
 #include "support/msgbox_script.h"
 #include "support/program_folder.h"
+#include "support/sound_recorder.h"
 
 namespace {
 
@@ -36,12 +37,6 @@ protected:
     {
         ProgramFolderTest::SetUp();
         gDBPath = platform::AppPath();
-        userWon_ = LoadResData(106, QStringLiteral("WAVE"));
-        othWon_ = LoadResData(107, QStringLiteral("WAVE"));
-        platform::setSoundSeam([this](const platform::SoundCall& c) {
-            sounds.push_back(c.image == userWon_ ? "USERWON" : c.image == othWon_ ? "OTHWON" : "other");
-            return true;
-        });
         gSoundOn = true;
         gUser = {7, QStringLiteral("Mirela"), QStringLiteral("Lefty"), QStringLiteral("Tops"), QStringLiteral("Righty"),
                  QStringLiteral("Easy"), 4, 120};
@@ -53,7 +48,6 @@ protected:
     {
         if (FGameOver* d = FGameOver::Existing())
             d->Unload();
-        platform::setSoundSeam(nullptr);
         ProgramFolderTest::TearDown();
     }
 
@@ -107,10 +101,10 @@ protected:
     // The main window whose money labels the dialog reads.
     testsupport::MainWindowDouble mainWindow;
     std::array<QString, 4>& money = mainWindow.money;
-    std::vector<std::string> sounds;
+    testsupport::SoundRecorder recorder{{{106, "USERWON"}, {107, "OTHWON"}}};
+    std::vector<std::string>& sounds = recorder.heard;
 
 private:
-    QByteArray userWon_, othWon_;
 };
 
 TEST_F(GameOver, TheGameJoinsTheRecordAndTheSeatsRankHighestFirst)
@@ -131,7 +125,9 @@ TEST_F(GameOver, TheGameJoinsTheRecordAndTheSeatsRankHighestFirst)
     EXPECT_TRUE(gUserWonGame) << "known before the dialog can be answered";
     EXPECT_TRUE(sounds.empty());
     ASSERT_TRUE(testsupport::waitFor([&] { return d.soundPlayed(); }));
-    QTest::qWait(600);  // later ticks play nothing
+    // Later ticks play nothing.
+    emit d.tmrScore->Timer_();
+    emit d.tmrScore->Timer_();
     EXPECT_EQ(sounds, std::vector<std::string>{"USERWON"});
     EXPECT_EQ(d.cmdYesNo(0)->Caption(), "&Yes");
     EXPECT_EQ(d.cmdYesNo(1)->Caption(), "&No");

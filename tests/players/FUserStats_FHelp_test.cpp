@@ -88,7 +88,7 @@ TEST_F(StatsTest, TheHelpPageTakesTheLayoutOfTheDialogThatAsked)
     } cases[] = {
         {"FUserName", 4065, "Choosing a Player Name", {271, 178}, true},
         {"FUserEdit", 6015, "Add, Edit or Delete a Player Name", {401, 198}, false},
-        {"Other", 0, "Choosing a Player Name", {0, 0}, true},  // the design: no picture
+        {"Other", 0, "Choosing a Player Name", {0, 0}, true},  // any other asker: no picture
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asker.toStdString());

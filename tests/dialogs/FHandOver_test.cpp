@@ -10,6 +10,7 @@
 #include "dialogs/FHandOver.h"
 #include "support/modal.h"
 #include "support/program_folder.h"
+#include "support/sound_recorder.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        userWon_ = LoadResData(106, QStringLiteral("WAVE"));
-        othWon_ = LoadResData(107, QStringLiteral("WAVE"));
-        platform::setSoundSeam([this](const platform::SoundCall& c) {
-            sounds.push_back(c.image == userWon_ ? "USERWON" : c.image == othWon_ ? "OTHWON" : "other");
-            return true;
-        });
         gSoundOn = true;
         gUser.Name = QStringLiteral("You");
         gUser.Player1 = QStringLiteral("Ann");
@@ -40,7 +35,6 @@ protected:
     {
         if (FHandOver* d = FHandOver::Existing())
             d->Unload();
-        platform::setSoundSeam(nullptr);
         ProgramFolderTest::TearDown();
     }
     // One row per hand: the four seats' money after it.
@@ -62,10 +56,10 @@ protected:
         default: return d.lblScoreUser;
         }
     }
-    std::vector<std::string> sounds;
+    testsupport::SoundRecorder recorder{{{106, "USERWON"}, {107, "OTHWON"}}};
+    std::vector<std::string>& sounds = recorder.heard;
 
 private:
-    QByteArray userWon_, othWon_;
 };
 
 TEST_F(HandOver, OneRowAfterTheFirstHandPlainWithTheLeaderInBlue)

@@ -8,6 +8,7 @@
 #include "platform/testing.h"
 #include "players/FUserName.h"
 #include "players_fixture.h"
+#include "support/options_file.h"
 #include "platform/clock.h"
 #include "table/FMorlek.h"
 
@@ -34,13 +35,9 @@ protected:
     // the fastest animation.
     void writeOptions(int32_t userId, const QString& dbPath)
     {
-        QFile ini(path(QStringLiteral("morlek.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(QStringLiteral("[Options]\r\nuser_id=%1\r\ndb_path=%2\r\nmaxform=0\r\nsoundon=FALSE\r\n"
-                                 "animspd=0\r\ncopylnk=FALSE\r\nanimals=FALSE\r\nmusicon=FALSE\r\n")
-                      .arg(userId)
-                      .arg(dbPath)
-                      .toUtf8());
+        ASSERT_TRUE(testsupport::writeOptionsFile(
+            path(QStringLiteral("morlek.ini")),
+            {.user_id = userId, .db_path = dbPath, .soundon = false, .animspd = 0, .musicon = false}));
     }
     // The main window shown as the start procedure shows it.
     QPointer<FMorlek> start()
