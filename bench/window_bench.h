@@ -17,21 +17,33 @@
 #include "platform/msgbox.h"
 #include "platform/testing.h"
 #include "table/FMorlek.h"
+#include "seed.h"
 
 namespace windowbench {
 
 inline bool prepareFolder(const QTemporaryDir& folder)
 {
-    const QString file = QDir(folder.path()).filePath(QStringLiteral("Plimzo.mdb"));
-    QFile::remove(file);
-    if (!QFile::copy(QDir(QStringLiteral(MORLEK_PROGRAM_DIR)).filePath(QStringLiteral("Plimzo.mdb")), file))
+    if (!folder.isValid() || !benchseed::copyDatabase(folder.path()))
         return false;
-    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
     platform::setProgramFolder(folder.path());
     OptionsToWrite options;
     options.dbPath = platform::AppPath();
     WriteOptionsFile(options);
     return true;
+}
+
+// The offscreen platform has no stacking order, and says so for every window
+// brought to the front: hundreds of lines that tell nothing about the figures.
+// Everything else Qt reports still goes to standard error.
+inline void quietOffscreenRaise()
+{
+    static QtMessageHandler next = nullptr;
+    next = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (text == QLatin1String("This plugin does not support raise()"))
+            return;
+        if (next)
+            next(type, context, text);
+    });
 }
 
 // Runs the benchmarks named on the command line, with the sound effects off.
@@ -40,6 +52,7 @@ inline int run(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    quietOffscreenRaise();
     platform::InitializeLook();
     QTemporaryDir folder;
     if (!prepareFolder(folder)) {
