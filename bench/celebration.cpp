@@ -41,7 +41,7 @@
 #include "players/FUserName.h"
 #include "promo/PictureBox.h"
 #include "table/FMorlek.h"
-#include "seed.h"
+#include "bench_support.h"
 
 namespace {
 
@@ -253,7 +253,7 @@ bool prepareWatchFolder(const QString& from, const QString& copy)
         QFile::setPermissions(QDir(copy).filePath(file.fileName()),
                               QFile::permissions(file.filePath()) | QFileDevice::WriteOwner);
     }
-    if (!QFile::exists(QDir(copy).filePath(QStringLiteral("Plimzo.mdb"))) && !benchseed::copyDatabase(copy))
+    if (!QFile::exists(QDir(copy).filePath(QStringLiteral("Plimzo.mdb"))) && !benchsupport::copyDatabase(copy))
         return false;
     QFile ini(QDir(copy).filePath(QStringLiteral("morlek.ini")));
     QByteArray options = kFirstRunOptions;

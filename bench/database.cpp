@@ -20,7 +20,7 @@
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "core/GetNextUserID.h"
-#include "seed.h"
+#include "bench_support.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ QString databaseFile() { return QDir(gFolder->path()).filePath(QStringLiteral("P
 
 void useFreshCopy()
 {
-    if (!benchseed::copyDatabase(gFolder->path()))
+    if (!benchsupport::copyDatabase(gFolder->path()))
         std::fprintf(stderr, "cannot copy the build's database\n");
     platform::setProgramFolder(gFolder->path());
     gDBPath = platform::AppPath();

@@ -23,7 +23,7 @@
 #include "platform/settings.h"
 #include "players/FUserEdit.h"
 #include "players/FUserName.h"
-#include "seed.h"
+#include "bench_support.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ QString databaseFile() { return QDir(gFolder->path()).filePath(QStringLiteral("P
 // A copy of the build's database holding kPlayers players with ids 1 up.
 bool prepareDatabase()
 {
-    if (!benchseed::copyDatabase(gFolder->path()))
+    if (!benchsupport::copyDatabase(gFolder->path()))
         return false;
     platform::setProgramFolder(gFolder->path());
     gDBPath = platform::AppPath();
@@ -122,6 +122,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    benchsupport::quietOffscreenRaise();
     platform::InitializeLook();
     QTemporaryDir folder;
     gFolder = &folder;

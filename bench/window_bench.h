@@ -17,13 +17,13 @@
 #include "platform/msgbox.h"
 #include "platform/testing.h"
 #include "table/FMorlek.h"
-#include "seed.h"
+#include "bench_support.h"
 
 namespace windowbench {
 
 inline bool prepareFolder(const QTemporaryDir& folder)
 {
-    if (!folder.isValid() || !benchseed::copyDatabase(folder.path()))
+    if (!folder.isValid() || !benchsupport::copyDatabase(folder.path()))
         return false;
     platform::setProgramFolder(folder.path());
     OptionsToWrite options;
@@ -32,27 +32,13 @@ inline bool prepareFolder(const QTemporaryDir& folder)
     return true;
 }
 
-// The offscreen platform has no stacking order, and says so for every window
-// brought to the front: hundreds of lines that tell nothing about the figures.
-// Everything else Qt reports still goes to standard error.
-inline void quietOffscreenRaise()
-{
-    static QtMessageHandler next = nullptr;
-    next = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (text == QLatin1String("This plugin does not support raise()"))
-            return;
-        if (next)
-            next(type, context, text);
-    });
-}
-
 // Runs the benchmarks named on the command line, with the sound effects off.
 inline int run(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    quietOffscreenRaise();
+    benchsupport::quietOffscreenRaise();
     platform::InitializeLook();
     QTemporaryDir folder;
     if (!prepareFolder(folder)) {
