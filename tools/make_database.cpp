@@ -113,6 +113,20 @@ bool make(const std::string& file, const QByteArray& password, const QByteArray&
     return ok;
 }
 
+// Renames the whole new file over target, or removes it.
+bool putInPlace(const std::string& fresh, const std::string& target)
+{
+    std::error_code ec;
+    std::filesystem::rename(fresh, target, ec);
+    if (ec) {
+        std::fprintf(stderr, "make_database: cannot replace %s: %s\n", target.c_str(), ec.message().c_str());
+        std::filesystem::remove(fresh, ec);
+        return false;
+    }
+    std::printf("make_database: made %s\n", target.c_str());
+    return true;
+}
+
 // Puts a copy of the made file in the played file's place when nothing is
 // there; a file the game has played in is never touched.
 bool provide(const std::string& made, const std::string& played, const QByteArray& password, int32_t stamp)
@@ -127,15 +141,12 @@ bool provide(const std::string& made, const std::string& played, const QByteArra
     }
     const std::string fresh = played + ".new";
     std::filesystem::copy_file(made, fresh, std::filesystem::copy_options::overwrite_existing, ec);
-    if (!ec)
-        std::filesystem::rename(fresh, played, ec);
     if (ec) {
         std::fprintf(stderr, "make_database: cannot make %s: %s\n", played.c_str(), ec.message().c_str());
         std::filesystem::remove(fresh, ec);
         return false;
     }
-    std::printf("make_database: made %s\n", played.c_str());
-    return true;
+    return putInPlace(fresh, played);
 }
 
 bool makeOrKeep(const std::string& target, const QByteArray& password, const QByteArray& schema,
@@ -150,14 +161,7 @@ bool makeOrKeep(const std::string& target, const QByteArray& password, const QBy
         return false;
     std::error_code ec;
     std::filesystem::remove(target + "-journal", ec);
-    std::filesystem::rename(fresh, target, ec);
-    if (ec) {
-        std::fprintf(stderr, "make_database: cannot replace %s: %s\n", target.c_str(), ec.message().c_str());
-        std::filesystem::remove(fresh, ec);
-        return false;
-    }
-    std::printf("make_database: made %s\n", target.c_str());
-    return true;
+    return putInPlace(fresh, target);
 }
 
 }  // namespace

@@ -5,14 +5,7 @@
 # plays in is made from it only when missing, and a played one survives every
 # later run, the build's own copy being made again beside it.
 
-# check(<condition words> MESSAGE <text>): the run fails with the text unless
-# the condition holds.
-function(check)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "MESSAGE" "")
-  if(NOT (${arg_UNPARSED_ARGUMENTS}))
-    message(FATAL_ERROR "${arg_MESSAGE}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/check.cmake)
 
 function(make_database)
   execute_process(COMMAND "${MAKE_DATABASE}" "${SCHEMA}" "${ROWS}" "${WORK}/seed/Plimzo.mdb" "${WORK}/program"

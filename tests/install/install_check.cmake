@@ -4,14 +4,7 @@
 # A fresh installation gets the build's own database, never the program
 # folder's played one; a re-install keeps the installed database and options.
 
-# check(<condition words> MESSAGE <text>): the run fails with the text unless
-# the condition holds.
-function(check)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "MESSAGE" "")
-  if(NOT (${arg_UNPARSED_ARGUMENTS}))
-    message(FATAL_ERROR "${arg_MESSAGE}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/check.cmake)
 
 function(install_build)
   # By its component, so that the list of installed files a person's own
