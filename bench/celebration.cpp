@@ -5,15 +5,22 @@
 //       (five copies each and the board's refresh).
 //   bench_celebration watch <program folder>
 //       the game itself, from its start to a celebration and the top-ten list
-//       after it, for watching under a display (Xvfb). The folder is a copy of
-//       the build's program folder whose options name a player of its
-//       database. At the user's first turn the game is ended with the user
-//       winning $640; the dialogs are answered after a pause a person would
-//       take, the list is left open for a few seconds, and "No" ends the run.
+//       after it, for watching under a display (Xvfb). The game plays in a
+//       temporary copy of the folder's files (build/program will do; the
+//       executable is not copied): its database (the build's own when it has
+//       none) and its options, whose database folder becomes the copy itself,
+//       so nothing outside the copy is written. The player its options name is
+//       picked, or a new one is typed in. At the user's first turn the game is
+//       ended with the user winning $640; the dialogs are answered after a
+//       pause a person would take, the list is left open for a few seconds,
+//       and "No" ends the run.
 //       Prints the pace of the balloon timer during the wait (the gaps between
 //       its ticks), how long each drawing on the screen took, and the whole
 //       process's processor time, wait and list apart.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
@@ -34,6 +41,7 @@
 #include "players/FUserName.h"
 #include "promo/PictureBox.h"
 #include "table/FMorlek.h"
+#include "bench_support.h"
 
 namespace {
 
@@ -222,6 +230,51 @@ private:
     Span waitStart_, waitEnd_, listEnd_;
 };
 
+// The options a first run leaves, for a folder that has none.
+const QByteArray kFirstRunOptions = "[Options]\r\nuser_id=0\r\ndb_path=APPPATH\r\nmaxform=0\r\nsoundon=TRUE\r\n"
+                                    "animspd=80\r\ncopylnk=FALSE\r\nanimals=FALSE\r\nmusicon=TRUE\r\n";
+
+// Copies the files of the program folder from into copy, and makes the copy's
+// options name the copy as the database folder.
+bool prepareWatchFolder(const QString& from, const QString& copy)
+{
+    const QDir source(from);
+    if (!source.exists()) {
+        std::fprintf(stderr, "no such folder: %s\n", from.toLocal8Bit().constData());
+        return false;
+    }
+    for (const QFileInfo& file : source.entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (file.fileName() == QLatin1String("morlek"))
+            continue;
+        if (!QFile::copy(file.filePath(), QDir(copy).filePath(file.fileName()))) {
+            std::fprintf(stderr, "cannot copy %s\n", file.filePath().toLocal8Bit().constData());
+            return false;
+        }
+        QFile::setPermissions(QDir(copy).filePath(file.fileName()),
+                              QFile::permissions(file.filePath()) | QFileDevice::WriteOwner);
+    }
+    if (!QFile::exists(QDir(copy).filePath(QStringLiteral("Plimzo.mdb"))) && !benchsupport::copyDatabase(copy))
+        return false;
+    QFile ini(QDir(copy).filePath(QStringLiteral("morlek.ini")));
+    QByteArray options = kFirstRunOptions;
+    if (ini.open(QIODevice::ReadOnly)) {
+        // Every line as it was but the database folder's.
+        options.clear();
+        for (const QByteArray& line : ini.readAll().split('\n')) {
+            if (line.trimmed().isEmpty())
+                continue;
+            options += line.startsWith("db_path") ? QByteArray("db_path=APPPATH\r") : line;
+            options += '\n';
+        }
+        ini.close();
+    }
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate) || ini.write(options) != options.size()) {
+        std::fprintf(stderr, "cannot write the copy's morlek.ini\n");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -233,7 +286,11 @@ int main(int argc, char** argv)
         }
         TimingApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Morlek"));
-        platform::setProgramFolder(QString::fromLocal8Bit(argv[2]));
+        QTemporaryDir copy;
+        if (!copy.isValid() || !prepareWatchFolder(QString::fromLocal8Bit(argv[2]), copy.path()))
+            return 1;
+        std::printf("playing in %s\n", copy.path().toLocal8Bit().constData());
+        platform::setProgramFolder(copy.path());
         platform::InitializeLook();
         Watch watch(app);
         return watch.run();

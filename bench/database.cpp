@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "core/GetNextUserID.h"
+#include "bench_support.h"
 
 namespace {
 
@@ -29,10 +30,8 @@ QString databaseFile() { return QDir(gFolder->path()).filePath(QStringLiteral("P
 
 void useFreshCopy()
 {
-    QFile::remove(databaseFile());
-    if (!QFile::copy(QDir(QStringLiteral(MORLEK_PROGRAM_DIR)).filePath(QStringLiteral("Plimzo.mdb")), databaseFile()))
-        std::fprintf(stderr, "cannot copy the database beside the program\n");
-    QFile::setPermissions(databaseFile(), QFile::permissions(databaseFile()) | QFileDevice::WriteOwner);
+    if (!benchsupport::copyDatabase(gFolder->path()))
+        std::fprintf(stderr, "cannot copy the build's database\n");
     platform::setProgramFolder(gFolder->path());
     gDBPath = platform::AppPath();
 }

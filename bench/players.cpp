@@ -23,6 +23,7 @@
 #include "platform/settings.h"
 #include "players/FUserEdit.h"
 #include "players/FUserName.h"
+#include "bench_support.h"
 
 namespace {
 
@@ -32,13 +33,11 @@ QTemporaryDir* gFolder = nullptr;
 
 QString databaseFile() { return QDir(gFolder->path()).filePath(QStringLiteral("Plimzo.mdb")); }
 
-// A copy of the shipped database holding kPlayers players with ids 1 up.
+// A copy of the build's database holding kPlayers players with ids 1 up.
 bool prepareDatabase()
 {
-    QFile::remove(databaseFile());
-    if (!QFile::copy(QDir(QStringLiteral(MORLEK_PROGRAM_DIR)).filePath(QStringLiteral("Plimzo.mdb")), databaseFile()))
+    if (!benchsupport::copyDatabase(gFolder->path()))
         return false;
-    QFile::setPermissions(databaseFile(), QFile::permissions(databaseFile()) | QFileDevice::WriteOwner);
     platform::setProgramFolder(gFolder->path());
     gDBPath = platform::AppPath();
     auto db = dao::OpenDatabase(databaseFile(), false, false, QStringLiteral(";pwd=") + platform::databasePassword());
@@ -123,6 +122,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    benchsupport::quietOffscreenRaise();
     platform::InitializeLook();
     QTemporaryDir folder;
     gFolder = &folder;

@@ -14,6 +14,7 @@
 #include "platform/settings.h"
 #include "platform/clock.h"
 #include "rules/deck.h"
+#include "window_bench.h"
 
 namespace {
 
@@ -94,7 +95,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    platform::setProgramFolder(QStringLiteral(MORLEK_PROGRAM_DIR));
+    // A folder of its own: the window's close writes its options there.
+    QTemporaryDir folder;
+    if (!windowbench::prepareFolder(folder)) {
+        std::fprintf(stderr, "cannot prepare the program folder\n");
+        return 1;
+    }
     // A benchmark has nobody to answer a message box: report it and go on.
     platform::setMsgBoxSeam([](const platform::MsgBoxCall& call) -> int16_t {
         std::fprintf(stderr, "message box: %s\n", call.prompt.toLocal8Bit().constData());
@@ -121,5 +127,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     gTable->Unload();
+    platform::setProgramFolder(QString());
     return 0;
 }

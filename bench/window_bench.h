@@ -19,16 +19,14 @@
 #include "platform/clock.h"
 #include "rules/deck.h"
 #include "table/FMorlek.h"
+#include "bench_support.h"
 
 namespace windowbench {
 
 inline bool prepareFolder(const QTemporaryDir& folder)
 {
-    const QString file = QDir(folder.path()).filePath(QStringLiteral("Plimzo.mdb"));
-    QFile::remove(file);
-    if (!QFile::copy(QDir(QStringLiteral(MORLEK_PROGRAM_DIR)).filePath(QStringLiteral("Plimzo.mdb")), file))
+    if (!folder.isValid() || !benchsupport::copyDatabase(folder.path()))
         return false;
-    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
     platform::setProgramFolder(folder.path());
     OptionsToWrite options;
     options.dbPath = platform::AppPath();
@@ -51,6 +49,7 @@ inline int run(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    benchsupport::quietOffscreenRaise();
     platform::InitializeLook();
     QTemporaryDir folder;
     if (!prepareFolder(folder)) {

@@ -1,14 +1,19 @@
-// Makes the database file the game ships with.
+// Makes the database file the game ships with, and the program folder's own.
 //
-//   make_database <schema.sql> <rows.sql> <database file> <program folder>
+//   make_database <schema.sql> <rows.sql> <database file> <program folder> [<played file>]
 //
-// The file is encrypted with the database password of the program folder's
-// settings (platform.ini beside the program, or the built-in default), exactly
-// as the sqlcipher shell does with PRAGMA key. A file that already opens with
-// that password and was made from the same schema and rows is left alone, so
-// the players and scores of a build that was played with survive a rebuild.
-// The new file is written beside the old one and renamed over it at the end, so
-// a failed run never leaves half a database.
+// The database file is the build's own copy, which the game never opens: the
+// tests, the benchmarks and the installation take it as it is. It is encrypted
+// with the database password of the program folder's settings (platform.ini
+// beside the program, or the built-in default), exactly as the sqlcipher shell
+// does with PRAGMA key. A file that already opens with that password and was
+// made from the same schema and rows is left alone. The new file is written
+// beside the old one and renamed over it at the end, so a failed run never
+// leaves half a database.
+//
+// The played file is the one the game plays in beside the program: it is made
+// as a copy of the database file only when it is missing, so its players and
+// scores survive every rebuild.
 #ifndef SQLITE_HAS_CODEC
 #define SQLITE_HAS_CODEC
 #endif
@@ -108,12 +113,64 @@ bool make(const std::string& file, const QByteArray& password, const QByteArray&
     return ok;
 }
 
+// Renames the whole new file over target, or removes it.
+bool putInPlace(const std::string& fresh, const std::string& target)
+{
+    std::error_code ec;
+    std::filesystem::rename(fresh, target, ec);
+    if (ec) {
+        std::fprintf(stderr, "make_database: cannot replace %s: %s\n", target.c_str(), ec.message().c_str());
+        std::filesystem::remove(fresh, ec);
+        return false;
+    }
+    std::printf("make_database: made %s\n", target.c_str());
+    return true;
+}
+
+// Puts a copy of the made file in the played file's place when nothing is
+// there; a file the game has played in is never touched.
+bool provide(const std::string& made, const std::string& played, const QByteArray& password, int32_t stamp)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(played, ec))) {
+        if (!upToDate(played, password, stamp))
+            std::printf("make_database: %s is kept as played; it does not open with the database password or was "
+                        "made from other schema or rows: remove it to get a fresh one\n",
+                        played.c_str());
+        return true;
+    }
+    const std::string fresh = played + ".new";
+    std::filesystem::copy_file(made, fresh, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        std::fprintf(stderr, "make_database: cannot make %s: %s\n", played.c_str(), ec.message().c_str());
+        std::filesystem::remove(fresh, ec);
+        return false;
+    }
+    return putInPlace(fresh, played);
+}
+
+bool makeOrKeep(const std::string& target, const QByteArray& password, const QByteArray& schema,
+                const QByteArray& rows, int32_t stamp)
+{
+    if (upToDate(target, password, stamp)) {
+        std::printf("make_database: %s is up to date\n", target.c_str());
+        return true;
+    }
+    const std::string fresh = target + ".new";
+    if (!make(fresh, password, schema, rows, stamp))
+        return false;
+    std::error_code ec;
+    std::filesystem::remove(target + "-journal", ec);
+    return putInPlace(fresh, target);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: make_database <schema.sql> <rows.sql> <database file> <program folder>\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: make_database <schema.sql> <rows.sql> <database file> <program folder> "
+                             "[<played file>]\n");
         return 2;
     }
     QByteArray schema, rows;
@@ -130,21 +187,11 @@ int main(int argc, char** argv)
     }
 
     const int32_t stamp = contentStamp(schema, rows);
-    if (upToDate(target, password, stamp)) {
-        std::printf("make_database: %s is up to date\n", target.c_str());
-        return 0;
-    }
-    const std::string fresh = target + ".new";
-    if (!make(fresh, password, schema, rows, stamp))
-        return 1;
     std::error_code ec;
-    std::filesystem::remove(target + "-journal", ec);
-    std::filesystem::rename(fresh, target, ec);
-    if (ec) {
-        std::fprintf(stderr, "make_database: cannot replace %s: %s\n", target.c_str(), ec.message().c_str());
-        std::filesystem::remove(fresh, ec);
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
+    if (!makeOrKeep(target, password, schema, rows, stamp))
         return 1;
-    }
-    std::printf("make_database: made %s\n", target.c_str());
+    if (argc == 6 && !provide(target, argv[5], password, stamp))
+        return 1;
     return 0;
 }

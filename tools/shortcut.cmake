@@ -8,7 +8,9 @@
 #   <prefix>/drive_c/Program Files/Plimzo! Morlek v3.0/   the program folder
 #   <prefix>/drive_c/WINDOWS/DESKTOP/                     the desktop folder
 # with a launcher for that folder, a platform.ini whose drive C: is
-# <prefix>/drive_c and a new installation's morlek.ini (existing ones are kept).
+# <prefix>/drive_c, a new installation's morlek.ini and the build's own
+# database (MORLEK_SEED_DATABASE, never the one played in beside the build's
+# program); a platform.ini, morlek.ini or Plimzo.mdb already installed is kept.
 
 # Normalised: Ninja takes "tools/../resources/x" and "resources/x" for two files.
 cmake_path(SET MORLEK_LINK_TEMPLATE NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../resources/Plimzo.lnx")
@@ -49,6 +51,13 @@ if(MORLEK_LINK_INSTALL_PREFIX)
   # A new installation's options: no player yet (so an older version is
   # offered for removal at the first start), the desktop offer wanted, and the
   # database beside the program.
+  # The installed game's players stay through a re-install.
+  if(NOT EXISTS "$ENV{DESTDIR}${folder}/Plimzo.mdb")
+    message(STATUS "Installing: $ENV{DESTDIR}${folder}/Plimzo.mdb")
+    file(COPY_FILE "${MORLEK_INSTALL_SEED_DATABASE}" "$ENV{DESTDIR}${folder}/Plimzo.mdb")
+  else()
+    message(STATUS "Kept: $ENV{DESTDIR}${folder}/Plimzo.mdb")
+  endif()
   if(NOT EXISTS "$ENV{DESTDIR}${folder}/morlek.ini")
     file(WRITE "$ENV{DESTDIR}${folder}/morlek.ini"
          "[Options]\r\nuser_id=0\r\ndb_path=APPPATH\r\nmaxform=0\r\nsoundon=TRUE\r\nanimspd=80\r\n"
@@ -61,10 +70,14 @@ morlek_write_shortcut("" "${MORLEK_PROGRAM_DIR}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MORLEK_LINK_TEMPLATE} ${MORLEK_LINK_ICON_SOURCE})
 
 set(MORLEK_INSTALL_FOLDER "drive_c/Program Files/Plimzo! Morlek v3.0")
+# What the game writes in the build's program folder (its options, its played
+# database and journal, its drive C:) is not installed.
 install(DIRECTORY "${MORLEK_PROGRAM_DIR}/" DESTINATION "${MORLEK_INSTALL_FOLDER}" USE_SOURCE_PERMISSIONS
-        PATTERN "morlek.ini" EXCLUDE
+        PATTERN "morlek.ini*" EXCLUDE
         PATTERN "platform.ini" EXCLUDE
         PATTERN "Plimzo.lnx" EXCLUDE
+        PATTERN "Plimzo.mdb*" EXCLUDE
         PATTERN "drive_c" EXCLUDE)
 install(CODE "set(MORLEK_LINK_INSTALL_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+set(MORLEK_INSTALL_SEED_DATABASE \"${MORLEK_SEED_DATABASE}\")
 include(\"${CMAKE_CURRENT_LIST_FILE}\")")

@@ -3,13 +3,14 @@
 #include <limits>
 
 #include "core/dbaccess.h"
+#include "platform/msgbox.h"
 
 namespace {
 // The player lists' "<New User>" entry; no stored player may carry it.
 constexpr int32_t kNewUserEntry = 9999;
 }
 
-int32_t GetNextUserID()
+int32_t GetNextUserID(QString* failure)
 {
     DatabaseRoutine db(QStringLiteral("GetNextUserID"));
     if (!db.OpenDatabase())
@@ -32,7 +33,21 @@ int32_t GetNextUserID()
     rs->Fields(QStringLiteral("nextuserid")) = id + 1;
     rs->Update();
     // An id whose successor was not saved would be handed out again.
-    if (!db.CommitTrans() || db.Failed())
+    if (!db.CommitTrans() || db.Failed()) {
+        if (failure)
+            *failure = db.ErrorText();
         return 0;
+    }
     return id;
+}
+
+void ShowNewPlayerNotStored(const QString& name, const QString& failure)
+{
+    // One sentence for the cause, as the database words it; "no number" only
+    // when there truly was none to draw.
+    const QString text = failure.isEmpty()
+                             ? QStringLiteral("No player number could be drawn for a new player,") + vbCrLf +
+                                   QStringLiteral("so ") + name + QStringLiteral(" was not stored.")
+                             : failure + vbCrLf + name + QStringLiteral(" was not stored.");
+    MsgBox(text, vbExclamation, QStringLiteral("New Player"));
 }

@@ -15,26 +15,34 @@ QString DatabaseFile() { return gDBPath + kFileName; }
 
 QString DefaultDatabaseFile() { return platform::AppPath() + kFileName; }
 
-void IsValidPath(int32_t ErrNum, const QString& ErrDesc, const QString& ProcName)
+namespace {
+
+// The diagnosis itself; false with Err set when a run-time error stops it.
+bool Diagnose(int32_t ErrNum, const QString& ErrDesc, const QString& ProcName)
 {
     const bool inProgramFolder = UCase(Trim(gDBPath)) == UCase(Trim(platform::AppPath()));
     const QString file = DatabaseFile();
 
-    if (platform::FileExists(file)) {
+    bool found = false;
+    if (!platform::LookForFile(file, found))
+        return false;
+    if (found) {
         // The file is there, so it is damaged, locked, foreign or has another password.
         MsgBox(QString::number(ErrNum) + QStringLiteral(": ") + ErrDesc, vbExclamation, ProcName);
         gUseDefaultDB = false;
-        return;
+        return true;
     }
     if (inProgramFolder) {
         MsgBox(QStringLiteral("Cannot locate the current database...") + vbCrLf + UCase(file) + QStringLiteral("!") +
                    vbCrLf + vbCrLf + QStringLiteral("Closing Morlek"),
                vbExclamation, QStringLiteral("Fatal Error"));
         gUseDefaultDB = false;
-        return;
+        return true;
     }
     const QString defaultFile = DefaultDatabaseFile();
-    if (!platform::FileExists(defaultFile)) {
+    if (!platform::LookForFile(defaultFile, found))
+        return false;
+    if (!found) {
         MsgBox(QStringLiteral("Cannot locate the current database...") + vbCrLf + UCase(file) + QStringLiteral("!") +
                    vbCrLf + vbCrLf + QStringLiteral("or the default database...") + vbCrLf + UCase(defaultFile),
                vbExclamation, ProcName);
@@ -43,11 +51,26 @@ void IsValidPath(int32_t ErrNum, const QString& ErrDesc, const QString& ProcName
                    QStringLiteral("Closing Morlek."),
                vbExclamation, QStringLiteral("Fatal Error"));
         gUseDefaultDB = false;
-        return;
+        return true;
     }
     // The chosen folder lost its file but the program folder has one: the
     // caller's consumer switches to it, silently.
     gUseDefaultDB = true;
+    return true;
+}
+
+}  // namespace
+
+void IsValidPath(int32_t ErrNum, const QString& ErrDesc, const QString& ProcName)
+{
+    if (Diagnose(ErrNum, ErrDesc, ProcName))
+        return;
+    // A folder that cannot even be looked at may still hold the file: no
+    // switch is made on a guess, so the caller's consumer ends the program.
+    MsgBox(QString::number(Err.Number) + QStringLiteral(": ") + Err.Description, vbExclamation,
+           QStringLiteral("IsValidPath"));
+    gUseDefaultDB = false;
+    Err.Clear();
 }
 
 DatabaseRoutine::DatabaseRoutine(const QString& operationName, Reporting reporting)

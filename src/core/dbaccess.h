@@ -35,7 +35,9 @@ QString DatabaseFile();
 QString DefaultDatabaseFile();
 
 // Explains a failed open to the user and says whether the one switch to the
-// program folder's database is allowed (sets gUseDefaultDB).
+// program folder's database is allowed (sets gUseDefaultDB). A failure of its
+// own (a path it cannot look at) shows its number and text in a box titled
+// "IsValidPath" and allows no switch.
 void IsValidPath(int32_t ErrNum, const QString& ErrDesc, const QString& ProcName);
 
 class DatabaseRoutine {

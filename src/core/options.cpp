@@ -3,8 +3,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringList>
+#include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <vector>
 
 #include "core/modGlobal.h"
@@ -21,6 +22,10 @@ const QString kSaveTitle = QStringLiteral("Ini Save Error");
 const QString kReadTitle = QStringLiteral("Ini File");
 // Where the program is installed; only there is the pre-read made.
 const QString kInstallFolder = QStringLiteral("C:\\PROGRAM FILES\\PLIMZO! MORLEK V3.0");
+
+// The speed dialog's range, in thousands of the slide delay.
+constexpr int32_t kFastestSpeed = 0;
+constexpr int32_t kSlowestSpeed = 80;
 
 // Nine short lines; anything this large is not an options file, and reading
 // it whole would only hold the start.
@@ -202,6 +207,15 @@ void WriteOptionsFile(const OptionsToWrite& values)
 
 void ReadOptionsFile(const QString& path, const OptionSwitches& switches)
 {
+    // A damaged file may hold thousands of bad lines: each kind of failure is
+    // told once per read, not once per line.
+    QStringList told;
+    auto failed = [&told](const QString& description) {
+        if (told.contains(description))
+            return;
+        told.append(description);
+        readFailed(description);
+    };
     std::vector<QString> lines;
     Err.Clear();
     if (!readLines(path, lines)) {
@@ -216,7 +230,7 @@ void ReadOptionsFile(const QString& path, const OptionSwitches& switches)
             if (longValue(OptionValue(line), id))
                 gLastUserID = id;
             else
-                readFailed(Err.Description);
+                failed(Err.Description);
         } else if (key == QLatin1String("db_path")) {
             const QString value = OptionValue(line);
             gDBPath = value == QLatin1String("APPPATH") ? platform::AppPath() : value;
@@ -230,18 +244,12 @@ void ReadOptionsFile(const QString& path, const OptionSwitches& switches)
             if (switches.sound)
                 switches.sound(OptionValue(line) == QLatin1String("TRUE"));
         } else if (key == QLatin1String("animspd")) {
+            // Only what the speed dialog can set is taken: a number past either
+            // end reads as that end, so a hand-edited file can never make a
+            // slide step sleep for minutes with the window held.
             int32_t thousands = 0;
-            if (!longValue(OptionValue(line), thousands)) {
-                readFailed(Err.Description);
-                continue;
-            }
-            const int64_t delay = int64_t(thousands) * 1000;
-            if (delay > std::numeric_limits<int32_t>::max() || delay < std::numeric_limits<int32_t>::min()) {
-                Err.Raise(vberr::Overflow, QStringLiteral("Overflow"));
-                readFailed(Err.Description);
-                continue;
-            }
-            gAnimDelay = int32_t(delay);
+            CLng(std::clamp(Val(OptionValue(line)), double(kFastestSpeed), double(kSlowestSpeed)), thousands);
+            gAnimDelay = thousands * 1000;
         }
         // "maxform", "copylnk", "[Options]" and anything else: nothing here.
     }

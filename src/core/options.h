@@ -47,8 +47,10 @@ struct OptionSwitches {
 
 // The full read of the file at path: gLastUserID, gDBPath, gAnimDelay and the
 // three switches, line by line in file order; a key that does not occur leaves
-// its value alone. A value that cannot be taken, or a file that cannot be
-// read, beeps and shows the error in a box titled "Ini File".
+// its value alone. The animation speed is taken within the speed dialog's
+// range, 0 to 80 thousand: a number past either end reads as that end. A value
+// that cannot be taken, or a file that cannot be read, beeps and shows the
+// error in a box titled "Ini File", each error at most once per read.
 void ReadOptionsFile(const QString& path, const OptionSwitches& switches);
 
 // The start procedure's pre-read, made only in the installation folder: whether

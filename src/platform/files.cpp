@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "platform/settings.h"
 #include "platform/vberror.h"
@@ -162,6 +164,32 @@ bool FileExists(const QString& winPath)
     if (winPath.trimmed().isEmpty())
         return false;
     return QFileInfo(nativePath(winPath)).isFile();
+}
+
+bool LookForFile(const QString& winPath, bool& found)
+{
+    found = false;
+    if (winPath.trimmed().isEmpty())
+        return true;
+    struct stat st {};
+    if (::stat(QFile::encodeName(nativePath(winPath)).constData(), &st) == 0) {
+        found = S_ISREG(st.st_mode);
+        return true;
+    }
+    switch (errno) {
+    case ENOENT:
+    case ENOTDIR:
+        return true;  // nothing of that name, or a file where a folder should be
+    case EACCES:
+    case EPERM:
+        return Err.Raise(vberr::PermissionDenied, QStringLiteral("Permission denied"));
+    case ENAMETOOLONG:
+        return Err.Raise(vberr::BadFileName, QStringLiteral("Bad file name or number"));
+    case EIO:
+        return Err.Raise(vberr::DeviceIOError, QStringLiteral("Device I/O error"));
+    default:
+        return Err.Raise(vberr::PathFileAccessError, QStringLiteral("Path/File access error"));
+    }
 }
 
 bool FolderExists(const QString& winPath)

@@ -26,6 +26,11 @@ QString AppPath();
 
 bool FileExists(const QString& winPath);    // a file (not a folder) is there
 bool FolderExists(const QString& winPath);  // a folder is there
+// Looks for a file (not a folder) as Dir would: found tells whether it is there.
+// False with Err set when the path cannot be looked at (a name too long, a
+// folder that may not be read, a loop of links, a device that fails), since
+// then neither answer would be true.
+bool LookForFile(const QString& winPath, bool& found);
 
 // Names (not paths) of the entries in the pattern's folder whose names match the
 // pattern's last part ("*" any run of characters, "?" one character; letter case

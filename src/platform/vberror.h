@@ -25,6 +25,7 @@ constexpr int32_t BadFileName = 52;
 constexpr int32_t FileNotFound = 53;
 constexpr int32_t BadFileMode = 54;
 constexpr int32_t FileAlreadyOpen = 55;
+constexpr int32_t DeviceIOError = 57;
 constexpr int32_t FileAlreadyExists = 58;
 constexpr int32_t InputPastEnd = 62;
 constexpr int32_t PermissionDenied = 70;

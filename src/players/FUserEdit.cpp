@@ -217,16 +217,15 @@ void FUserEdit::cmdUser_Click(int16_t Index)
         if (!ValidateUserInput())
             return;
         if (muSelUser.UserID == kNewUserID) {
-            muEditUser.UserID = GetNextUserID();
+            QString failure;
+            muEditUser.UserID = GetNextUserID(&failure);
             if (gDBError) {
                 Unload();
                 return;
             }
             if (muEditUser.UserID == 0) {
                 // Without a number of his own the new player could only take another's row.
-                MsgBox(QStringLiteral("No player number could be drawn for a new player,") + vbCrLf +
-                           QStringLiteral("so ") + muEditUser.Name + QStringLiteral(" was not stored."),
-                       vbExclamation, QStringLiteral("New Player"));
+                ShowNewPlayerNotStored(muEditUser.Name, failure);
                 return;
             }
         } else if (muEditUser.Name != muSelUser.Name) {

@@ -276,16 +276,15 @@ void FUserName::cmdUserName_Click(int16_t Index)
         }
     }
     if (muNewUser.UserID == kNewUserID) {
-        muNewUser.UserID = GetNextUserID();
+        QString failure;
+        muNewUser.UserID = GetNextUserID(&failure);
         if (gDBError) {
             Unload();
             return;
         }
         if (muNewUser.UserID == 0) {
             // Without a number of his own the new player could only take another's row.
-            MsgBox(QStringLiteral("No player number could be drawn for a new player,") + vbCrLf +
-                       QStringLiteral("so ") + muNewUser.Name + QStringLiteral(" was not stored."),
-                   vbExclamation, QStringLiteral("New Player"));
+            ShowNewPlayerNotStored(muNewUser.Name, failure);
             return;
         }
     }

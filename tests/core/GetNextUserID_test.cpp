@@ -99,6 +99,29 @@ TEST_F(UserIdTest, AFailedQueryShowsItsBoxAndGivesZero)
     EXPECT_FALSE(gDBError);
 }
 
+// A disk that fills up as the raised number is written: nothing is reserved,
+// no box is shown here, and the caller learns the cause in the database's words.
+TEST_F(UserIdTest, AFullDiskReservesNothingAndNamesTheDisk)
+{
+    const QStringList before = stored();
+    QString failure = QStringLiteral("untouched");
+    // The journal, the first thing a change writes, lands on a device that is always full.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), db() + QStringLiteral("-journal")));
+    EXPECT_EQ(GetNextUserID(&failure), 0);
+    EXPECT_EQ(failure.toStdString(),
+              QStringLiteral("The disk holding the database file %1 is full.").arg(gDBPath + QStringLiteral("\\Plimzo.mdb")).toStdString());
+    EXPECT_FALSE(gDBError);
+    EXPECT_EQ(stored(), before);
+    EXPECT_FALSE(QFile::exists(db() + QStringLiteral("-journal")));
+    EXPECT_EQ(GetNextUserID(), before[0].toInt()) << "the id not handed out is the next one";
+
+    // No row to draw from is no failure of the database: the text stays as it was.
+    run(QStringLiteral("DELETE FROM system"));
+    failure = QStringLiteral("untouched");
+    EXPECT_EQ(GetNextUserID(&failure), 0);
+    EXPECT_EQ(failure, QStringLiteral("untouched"));
+}
+
 TEST_F(UserIdTest, AFileBeingWrittenByAnotherProgramReservesNothing)
 {
     const QStringList before = stored();

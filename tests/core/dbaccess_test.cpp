@@ -68,7 +68,9 @@ TEST_P(IsValidPathTest, ExplainsTheFailureAndDecidesTheSwitch)
     const auto boxes = c.boxes();
     for (const auto& [title, text] : boxes)
         script.expect(title);
+    Err.Clear();
     IsValidPath(3002, QStringLiteral("The file is not this game's database."), QStringLiteral("GetPlayerData"));
+    EXPECT_EQ(Err.Number, 0) << "a failure of the diagnosis stays inside it";
     ASSERT_EQ(script.seen().size(), boxes.size());
     for (size_t i = 0; i < boxes.size(); ++i) {
         EXPECT_EQ(script.seen()[i].prompt.toStdString(), boxes[i].second.toStdString());
@@ -130,7 +132,40 @@ INSTANTIATE_TEST_SUITE_P(
                       QDir().mkdir(t.path(QStringLiteral("Other")));
                       gDBPath = platform::AppPath() + QStringLiteral("\\Other");
                   },
-                  [] { return std::vector<std::pair<QString, QString>>{}; }, true}),
+                  [] { return std::vector<std::pair<QString, QString>>{}; }, true},
+        // A folder that cannot be looked at may still hold the file: its own
+        // failure is told, and no switch is made on a guess.
+        Diagnosis{"a folder name too long to look at",
+                  [](DbAccessTest&) { gDBPath = platform::AppPath() + "\\" + QString(300, QLatin1Char('x')); },
+                  [] {
+                      return std::vector<std::pair<QString, QString>>{
+                          {"IsValidPath", "52: Bad file name or number"}};
+                  },
+                  false},
+        Diagnosis{"a loop of links in the file's place",
+                  [](DbAccessTest& t) {
+                      QDir().mkdir(t.path(QStringLiteral("Other")));
+                      ASSERT_TRUE(QFile::link(QStringLiteral("Plimzo.mdb"), t.path(QStringLiteral("Other/Plimzo.mdb"))));
+                      gDBPath = platform::AppPath() + QStringLiteral("\\Other");
+                  },
+                  [] {
+                      return std::vector<std::pair<QString, QString>>{
+                          {"IsValidPath", "75: Path/File access error"}};
+                  },
+                  false},
+        Diagnosis{"a default file that cannot be looked at",
+                  [](DbAccessTest& t) {
+                      QDir().mkdir(t.path(QStringLiteral("Other")));
+                      gDBPath = platform::AppPath() + QStringLiteral("\\Other");
+                      const QString file = t.path(QStringLiteral("Plimzo.mdb"));
+                      ASSERT_TRUE(QFile::remove(file));
+                      ASSERT_TRUE(QFile::link(QStringLiteral("Plimzo.mdb"), file));
+                  },
+                  [] {
+                      return std::vector<std::pair<QString, QString>>{
+                          {"IsValidPath", "75: Path/File access error"}};
+                  },
+                  false}),
     [](const ::testing::TestParamInfo<Diagnosis>& info) { return "case" + std::to_string(info.index); });
 
 // ---- the open test ------------------------------------------------------------------

@@ -255,16 +255,14 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt, std::nullopt},
         ReadCase{"no number reads 0", "user_id=abc\r\nanimspd=\r\n", 0, kMark, 0, std::nullopt, std::nullopt,
                  std::nullopt},
-        ReadCase{"leading numbers", "user_id=42nd street\r\nanimspd=-3 slow\r\n", 42, kMark, -3000, std::nullopt,
+        ReadCase{"leading numbers", "user_id=42nd street\r\nanimspd=12 slow\r\n", 42, kMark, 12000, std::nullopt,
                  std::nullopt, std::nullopt},
-        ReadCase{"the largest delay that fits", "animspd=2147483\r\nuser_id=2147483647\r\n", 2147483647, kMark,
-                 2147483000, std::nullopt, std::nullopt, std::nullopt},
-        ReadCase{"a delay too large keeps the old one", "animspd=3000000\r\nsoundon=TRUE\r\n", 4242, kMark, 7000,
+        ReadCase{"the ends of the speed dialog's range", "animspd=80\r\nuser_id=2147483647\r\n", 2147483647, kMark,
+                 80000, std::nullopt, std::nullopt, std::nullopt},
+        ReadCase{"an id too large keeps the old one", "user_id=2147483648\r\nsoundon=TRUE\r\n", 4242, kMark, 7000,
                  std::nullopt, std::nullopt, true, 1},
-        ReadCase{"just past the edges", "animspd=2147484\r\nanimspd=-2147484\r\nuser_id=2147483648\r\n", 4242, kMark,
-                 7000, std::nullopt, std::nullopt, std::nullopt, 3},
-        ReadCase{"the lowest delay that fits", "animspd=-2147483\r\n", 4242, kMark, -2147483000, std::nullopt,
-                 std::nullopt, std::nullopt},
+        ReadCase{"an id too small keeps the old one", "user_id=-2147483649\r\n", 4242, kMark, 7000, std::nullopt,
+                 std::nullopt, std::nullopt, 1},
         ReadCase{"line ends of any kind", "user_id=7\nsoundon=TRUE\ranimals=TRUE\r\nmusicon=TRUE", 7, kMark, 7000, true,
                  true, true},
         ReadCase{"a Windows-1252 folder name", "db_path=C:\\Caf\xe9 \x80\r\n", 4242,
@@ -279,6 +277,50 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return name;
     });
+
+// A speed no dialog could have set, a slide step of minutes among them, reads
+// as the nearer end of the speed dialog's range, without a box.
+TEST_F(OptionsTest, TheSpeedIsTakenWithinTheDialogsRange)
+{
+    const struct {
+        const char* value;
+        int32_t delay;
+    } cases[] = {{"81", 80000},          {"80.5", 80000},   {"2147483", 80000}, {"2147484", 80000},
+                 {"3000000", 80000},     {"1e300", 80000},  {"&H7FFFFFFF", 80000}, {"-1", 0},
+                 {"-0.5", 0},            {"-2147484", 0},   {"-1e300", 0},      {"79.5", 80000},
+                 {"0.4", 0}};
+    for (const auto& c : cases) {
+        writeIni(QByteArray("animspd=") + c.value + "\r\n");
+        markValues();
+        Switches s;
+        read(s);  // any box fails the test
+        EXPECT_EQ(gAnimDelay, c.delay) << c.value;
+    }
+}
+
+// However many lines overflow, the read says so once; the good lines among
+// them still count, and each bad line leaves the id as it was.
+TEST_F(OptionsTest, OverflowIsToldOncePerRead)
+{
+    QByteArray bytes = "user_id=12\r\n";
+    for (int i = 0; i < 2000; ++i)
+        bytes += i % 2 ? "user_id=99999999999\r\n" : "user_id=-2147483649\r\n";
+    bytes += "soundon=TRUE\r\nanimspd=2147483647\r\n";
+    writeIni(bytes);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        markValues();
+        Switches s;
+        {
+            testsupport::MsgBoxScript boxes;
+            boxes.expect(QStringLiteral("Ini File"), vbOK, QStringLiteral("Overflow"));
+            read(s);
+        }
+        EXPECT_EQ(gLastUserID, 12);
+        EXPECT_EQ(s.sound, true);
+        EXPECT_EQ(gAnimDelay, 80000);
+    }
+}
 
 // Garbage of every size reads without a crash or a hang, and the settings it
 // holds among its lines still count.

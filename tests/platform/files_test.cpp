@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <unistd.h>
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ using testsupport::writeFile;
 using platform::DirList;
 using platform::FileExists;
 using platform::FolderExists;
+using platform::LookForFile;
 using platform::TextFile;
 
 std::string s(const QString& text) { return text.toStdString(); }
@@ -248,6 +250,43 @@ TEST_F(FilesTest, AFolderIsNotAFileAndAFileIsNotAFolder)
         const QString p = QString::fromLatin1(tc.winPath);
         EXPECT_EQ(FileExists(p), tc.file) << '"' << tc.winPath << '"';
         EXPECT_EQ(FolderExists(p), tc.folder) << '"' << tc.winPath << '"';
+        bool found = !tc.file;
+        EXPECT_TRUE(LookForFile(p, found)) << '"' << tc.winPath << '"';
+        EXPECT_EQ(found, tc.file) << '"' << tc.winPath << '"';
+    }
+}
+
+// A path that cannot be looked at is neither there nor missing: the lookup
+// fails with the run-time error Dir would raise.
+TEST_F(FilesTest, APathThatCannotBeLookedAtIsAnError)
+{
+    ASSERT_TRUE(QFile::link(QStringLiteral("loop.mdb"), c(QStringLiteral("loop.mdb"))));
+    const struct {
+        QString winPath;
+        int32_t number;
+        const char* text;
+    } cases[] = {
+        {QStringLiteral("C:\\") + QString(300, QLatin1Char('x')) + QStringLiteral("\\Plimzo.mdb"), vberr::BadFileName,
+         "Bad file name or number"},
+        {QStringLiteral("C:\\loop.mdb"), vberr::PathFileAccessError, "Path/File access error"},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.text);
+        Err.Clear();
+        bool found = true;
+        EXPECT_FALSE(LookForFile(tc.winPath, found));
+        EXPECT_FALSE(found);
+        EXPECT_EQ(Err.Number, tc.number);
+        EXPECT_EQ(Err.Description.toStdString(), tc.text);
+    }
+    if (geteuid() != 0) {
+        // A folder that may not be read (root reads every folder).
+        ASSERT_TRUE(QFile::setPermissions(c(QStringLiteral("Windows")), QFileDevice::WriteOwner));
+        bool found = true;
+        EXPECT_FALSE(LookForFile(QStringLiteral("C:\\Windows\\Desktop\\Other.lnk"), found));
+        EXPECT_EQ(Err.Number, vberr::PermissionDenied);
+        QFile::setPermissions(c(QStringLiteral("Windows")), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                QFileDevice::ExeOwner);
     }
 }
 
@@ -256,6 +295,8 @@ void lookEverywhere(const QString& base)
 {
     const QString file = base + QStringLiteral("\\New Folder\\Deep\\file.txt");
     FileExists(file);
+    bool found = false;
+    LookForFile(file, found);
     FolderExists(base + QStringLiteral("\\New Folder"));
     FolderExists(base + QStringLiteral("\\"));
     platform::nativePath(file);

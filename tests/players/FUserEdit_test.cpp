@@ -370,20 +370,44 @@ TEST_F(UserEditTest, ALostDatabaseClosesTheEditorWithTheFlagSet)
     QFile::rename(QStringLiteral("away.mdb"), QStringLiteral("Plimzo.mdb"));
 }
 
+// No number to draw, or a disk that fills up as it is drawn: the box names
+// the cause, nothing is stored and the name stays for another try.
 TEST_F(UserEditTest, WithoutANewIdTheNewPlayerIsNotStored)
 {
-    run(QStringLiteral("DELETE FROM system"));
-    MsgBoxScript msgs;
-    msgs.expect(QStringLiteral("New Player"));
-    showEditor([&](FUserEdit& e) {
-        pick(e, players::kNewUserID);
-        e.txtUser[0]->setText(QStringLiteral("Neu"));
-        e.cmdUser[0]->click();
-        EXPECT_EQ(e.txtUser[0]->text(), QStringLiteral("Neu"));
-        EXPECT_TRUE(e.cmdUser[0]->isEnabled());
-        e.cmdUser[2]->click();
-    });
-    EXPECT_EQ(users().size(), 3u);
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<QString()> prompt;
+    } cases[] = {  // in this order: the second takes the row away
+        {"a full disk",
+         [this] {
+             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path(QStringLiteral("Plimzo.mdb-journal"))));
+         },
+         [] {
+             return QStringLiteral("The disk holding the database file ") + gDBPath +
+                    QStringLiteral("\\Plimzo.mdb is full.\r\nNeu was not stored.");
+         }},
+        {"no row in table system", [this] { run(QStringLiteral("DELETE FROM system")); },
+         [] { return QStringLiteral("No player number could be drawn for a new player,\r\nso Neu was not stored."); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        MsgBoxScript msgs;
+        msgs.expect(QStringLiteral("New Player"));
+        showEditor([&](FUserEdit& e) {
+            pick(e, players::kNewUserID);
+            e.txtUser[0]->setText(QStringLiteral("Neu"));
+            e.cmdUser[0]->click();
+            EXPECT_EQ(e.txtUser[0]->text(), QStringLiteral("Neu"));
+            EXPECT_TRUE(e.cmdUser[0]->isEnabled());
+            e.cmdUser[2]->click();
+        });
+        ASSERT_EQ(msgs.seen().size(), 1u);
+        EXPECT_EQ(msgs.seen()[0].prompt.toStdString(), c.prompt().toStdString());
+        EXPECT_EQ(users().size(), 3u);
+        QFile::remove(path(QStringLiteral("Plimzo.mdb-journal")));
+    }
 }
 
 }  // namespace

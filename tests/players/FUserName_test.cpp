@@ -414,10 +414,39 @@ TEST_F(UserNameTest, WithoutANewIdNothingIsStoredAndTheDialogStaysOpen)
         EXPECT_EQ(FUserName::Existing(), &d);
         d.cmdUserName[1]->click();
     });
-    EXPECT_TRUE(boxes.seen()[0].prompt.contains(QStringLiteral("Newcomer")));
+    EXPECT_EQ(boxes.seen()[0].prompt,
+              QStringLiteral("No player number could be drawn for a new player,\r\nso Newcomer was not stored."));
     ASSERT_EQ(users().size(), 1u);
     EXPECT_EQ(users()[0].Name, QStringLiteral("Bob"));
     EXPECT_EQ(cmdUser->Tag, QStringLiteral("X"));
+}
+
+// The disk fills up as the new player's number is drawn: the one box names
+// the disk, as it would for a stored player's row, and the dialog stays open
+// with the name as typed, so OK may be pressed again once there is room.
+TEST_F(UserNameTest, ANewPlayerOnAFullDiskIsNotStoredAndTheBoxNamesTheDisk)
+{
+    const int32_t n = nextUserId();
+    const QString journal = path(QStringLiteral("Plimzo.mdb-journal"));
+    MsgBoxScript boxes;
+    boxes.expect(QStringLiteral("New Player"));
+    showDialog([&](FUserName& d) {
+        Type(d.cboUser, QStringLiteral("Newcomer"));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), journal));  // what a change writes first
+        Press(d.cboUser, Qt::Key_Return);
+        EXPECT_EQ(FUserName::Existing(), &d);
+        EXPECT_EQ(d.cboUser->currentText(), QStringLiteral("Newcomer"));
+        QFile::remove(journal);
+        Press(d.cboUser, Qt::Key_Return);
+    });
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].prompt, QStringLiteral("The disk holding the database file ") + gDBPath +
+                                          QStringLiteral("\\Plimzo.mdb is full.\r\nNewcomer was not stored."));
+    EXPECT_FALSE(gDBError);
+    EXPECT_EQ(cmdUser->Tag, QStringLiteral("O"));
+    ASSERT_EQ(users().size(), 1u);
+    EXPECT_EQ(users()[0].UserID, n) << "the number the full disk kept is the one given";
+    EXPECT_EQ(users()[0].Name, QStringLiteral("Newcomer"));
 }
 
 // The database file disappears while the dialog is open.

@@ -25,7 +25,9 @@ private:
     QString savedCurrent_;
 };
 
-// Copies the build's program folder (without the executable) into target.
+// Copies into target what the build put in its program folder, without the
+// executable, and the database as the build made it: never what a game
+// played there has written (its options, players or drive C:).
 bool copyProgramFolder(const QString& target);
 
 // Unloads every loaded form without its events and lets deferred deletes run.

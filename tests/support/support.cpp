@@ -116,27 +116,36 @@ MsgBoxScript& MsgBoxScript::expect(const QString& title, int16_t answer, const Q
 
 bool copyProgramFolder(const QString& target)
 {
-    // What a run of the game may have left in the build's folder stays there:
-    // each test starts from the files the build made.
-    static const QStringList kLeftBehind = {QStringLiteral("morlek"), QStringLiteral("morlek.ini"),
-                                            QStringLiteral("platform.ini")};
+    // What a run of the game may have left in the build's folder stays there
+    // (its options, its played database, its drive C:): each test starts from
+    // the files the build made, the database as the build made it included.
+    const auto leftBehind = [](const QString& rel) {
+        const QString top = rel.section(QLatin1Char('/'), 0, 0);
+        return top == QLatin1String("morlek") || top.startsWith(QLatin1String("morlek.ini")) ||
+               top == QLatin1String("platform.ini") || top.startsWith(QLatin1String("Plimzo.mdb")) ||
+               top == QLatin1String("drive_c");
+    };
     const QDir source(QStringLiteral(MORLEK_PROGRAM_DIR));
     QDirIterator it(source.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
     bool ok = true;
+    const auto copy = [&ok](const QString& from, const QString& to) {
+        QDir().mkpath(QFileInfo(to).path());
+        ok = QFile::copy(from, to) && ok;
+        QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner);
+    };
     while (it.hasNext()) {
         const QString from = it.next();
-        const QFileInfo info(from);
         const QString rel = source.relativeFilePath(from);
+        if (leftBehind(rel))
+            continue;
         const QString to = QDir(target).filePath(rel);
-        if (info.isDir()) {
+        if (QFileInfo(from).isDir())
             ok = QDir().mkpath(to) && ok;
-        } else if (!kLeftBehind.contains(info.fileName())) {
-            QDir().mkpath(QFileInfo(to).path());
-            ok = QFile::copy(from, to) && ok;
-            QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner);
-        }
+        else
+            copy(from, to);
     }
+    copy(QStringLiteral(MORLEK_SEED_DATABASE), QDir(target).filePath(QStringLiteral("Plimzo.mdb")));
     return ok;
 }
 
