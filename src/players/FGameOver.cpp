@@ -11,7 +11,7 @@
 #include "media/modSoundLib.h"
 #include "platform/resources.h"
 #include "platform/vbtext.h"
-#include "players/player_parts.h"
+#include "players/main_window_link.h"
 #include "core/UserRow.h"
 
 namespace {

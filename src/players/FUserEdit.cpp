@@ -6,6 +6,8 @@
 #include "media/modSoundLib.h"
 #include "platform/msgbox.h"
 #include "players/FHelp.h"
+#include "players/main_window_link.h"
+#include "players/pictures.h"
 #include "platform/vbtext.h"
 
 using players::kNewUserID;

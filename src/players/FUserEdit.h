@@ -8,7 +8,7 @@
 #include "core/modGlobal.h"
 #include "platform/controls.h"
 #include "platform/forms.h"
-#include "players/player_parts.h"
+#include "players/name_box.h"
 
 class FUserEdit : public FormOf<FUserEdit> {
     Q_OBJECT

@@ -4,7 +4,7 @@
 #include "core/modGlobal.h"
 #include "platform/files.h"
 #include "players/FUserName.h"
-#include "players/player_parts.h"
+#include "players/main_window_link.h"
 
 namespace {
 // The player dialogs answer through the main window's Pay-the-Pot button and

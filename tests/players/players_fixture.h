@@ -19,7 +19,7 @@
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "platform/vberror.h"
-#include "players/player_parts.h"
+#include "players/main_window_link.h"
 #include "support/modal.h"
 #include "support/msgbox_script.h"
 #include "support/program_folder.h"

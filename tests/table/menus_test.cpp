@@ -28,7 +28,7 @@
 #include "players/FUserEdit.h"
 #include "players/FUserName.h"
 #include "players/FUserStats.h"
-#include "players/player_parts.h"
+#include "players/main_window_link.h"
 #include "promo/FWantMore.h"
 #include "promo/PictureBox.h"
 #include "support/main_window.h"
