@@ -71,6 +71,10 @@ NameCombo::NameCombo(QWidget* parent) : QComboBox(parent)
     // Typing only edits the text: nothing is completed and nothing joins the list.
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
+    // Leaving the field (Tab, a click elsewhere) keeps the picked entry: the
+    // combo box would look the typed text up in its list and pick the entry of
+    // that name, so a new player named like a stored one would become him.
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
     setMaxVisibleItems(8);
 }
 
