@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QStandardItemModel>
+#include <QValidator>
 
 namespace players {
 
@@ -22,7 +23,40 @@ bool keyPressSwallowed(const std::function<void(QString& typed)>& onKeyPress, QK
     return true;
 }
 
+bool isControl(QChar c)
+{
+    const QChar::Category k = c.category();
+    return k == QChar::Other_Control || k == QChar::Separator_Line || k == QChar::Separator_Paragraph;
+}
+
+// Takes the control characters out of whatever enters a name box: typed,
+// pasted, dropped or set.
+class NameValidator : public QValidator {
+public:
+    explicit NameValidator(QObject* parent) : QValidator(parent) {}
+    State validate(QString& input, int& pos) const override
+    {
+        int removedBeforeCursor = 0;
+        for (int i = 0; i < input.size() && i < pos; ++i)
+            if (isControl(input[i]))
+                ++removedBeforeCursor;
+        input = WithoutControlCharacters(input);
+        pos -= removedBeforeCursor;
+        return Acceptable;
+    }
+};
+
 }  // namespace
+
+QString WithoutControlCharacters(const QString& text)
+{
+    QString clean;
+    clean.reserve(text.size());
+    for (QChar c : text)
+        if (!isControl(c))
+            clean += c;
+    return clean;
+}
 
 int NameLength(const QString& text)
 {
@@ -46,7 +80,7 @@ bool KeyOverLimit(const QString& text, const QString& selected, const QString& t
     return NameLength(text) - NameLength(selected) == kMaxNameLength;
 }
 
-NameBox::NameBox(QWidget* parent) : QLineEdit(parent) {}
+NameBox::NameBox(QWidget* parent) : QLineEdit(parent) { setValidator(new NameValidator(this)); }
 
 void NameBox::keyPressEvent(QKeyEvent* event)
 {
@@ -71,6 +105,7 @@ NameCombo::NameCombo(QWidget* parent) : QComboBox(parent)
     // Typing only edits the text: nothing is completed and nothing joins the list.
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
+    setValidator(new NameValidator(this));
     // Leaving the field (Tab, a click elsewhere) keeps the picked entry: the
     // combo box would look the typed text up in its list and pick the entry of
     // that name, so a new player named like a stored one would become him.

@@ -23,8 +23,13 @@ int NameLength(const QString& text);
 // text (a pasted one) takes further keys and is refused when it is checked.
 bool KeyOverLimit(const QString& text, const QString& selected, const QString& typed);
 
+// Names never hold control characters: a line break, a tab or any other
+// control character is dropped from the text.
+QString WithoutControlCharacters(const QString& text);
+
 // A text box for a name: reports each typed character before it goes in (set
-// it empty to discard the key) and each time it gets the focus.
+// it empty to discard the key) and each time it gets the focus. What is
+// pasted or dropped into it comes in without control characters.
 class NameBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -38,8 +43,9 @@ protected:
 };
 
 // The player dialog's name field: an editable combo box over a sorted list.
-// It reports typed characters like a NameBox, and each time the focus leaves
-// it for another control of its window.
+// It reports typed characters like a NameBox, takes pasted text as a NameBox
+// does, and reports each time the focus leaves it for another control of its
+// window.
 class NameCombo : public QComboBox {
     Q_OBJECT
 public:

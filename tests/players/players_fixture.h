@@ -4,6 +4,7 @@
 // write, recorded sounds, and keys typed as a person types them.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -163,6 +164,13 @@ inline void Type(QWidget* w, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
         QApplication::sendEvent(w, &release);
     }
+}
+
+// Pastes text into a widget as a person does: through the clipboard and Ctrl+V.
+inline void Paste(QWidget* w, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
 }
 
 }  // namespace playertest

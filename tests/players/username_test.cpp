@@ -374,6 +374,37 @@ TEST_F(UserNameTest, LeavingTheNameBoxKeepsThePickedEntryWhateverIsTyped)
     }
 }
 
+// Line breaks, tabs and other control characters pasted into a name are
+// dropped: the names are stored and shown on one line. Other characters,
+// an emoji joined of several included, stay.
+TEST_F(UserNameTest, PastedNamesLoseTheirControlCharacters)
+{
+    const QString family = QStringLiteral("Mo\U0001F469\u200D\U0001F467");
+    showDialog([&](FUserName& d) {
+        d.cboUser->setFocus();
+        d.cboUser->lineEdit()->selectAll();
+        Paste(d.cboUser, QStringLiteral("Ki\nm\r\n"));
+        EXPECT_EQ(d.cboUser->currentText(), QStringLiteral("Kim"));
+        EXPECT_EQ(d.cboUser->lineEdit()->cursorPosition(), 3);
+        Press(d.cboUser, Qt::Key_Tab);
+        Paste(Focused(), QStringLiteral("\tDora\t"));
+        Press(Focused(), Qt::Key_Tab);
+        Paste(Focused(), QStringLiteral("Em\u2028il\x1b"));
+        Press(Focused(), Qt::Key_Tab);
+        Paste(Focused(), family + QStringLiteral("\u0085"));
+        EXPECT_EQ(opponents(d), (QStringList{"Dora", "Emil", family}));
+        Press(Focused(), Qt::Key_Return);
+    });
+    EXPECT_EQ(cmdUser->Tag, QStringLiteral("O"));
+    EXPECT_EQ(seatNames(), (QStringList{"Dora", "Emil", family, "Kim"}));
+    const std::vector<UserRec> rows = users();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Name, QStringLiteral("Kim"));
+    EXPECT_EQ(rows[0].Player1, QStringLiteral("Dora"));
+    EXPECT_EQ(rows[0].Player2, QStringLiteral("Emil"));
+    EXPECT_EQ(rows[0].Player3, family);
+}
+
 TEST_F(UserNameTest, LeavingAnswersXOrKeepsChangeAndNeverStores)
 {
     struct Case {
