@@ -585,6 +585,17 @@ TEST_F(MenuCommands, TheOtherItemsAndKeys)
     EXPECT_TRUE(handUntouched());
 }
 
+// Alt+P opens the Players menu at once; the Pay-the-Pot button takes no part
+// of it and the hand waits untouched.
+TEST_F(MenuCommands, AltPOpensThePlayersMenu)
+{
+    press(QKeySequence(Qt::ALT | Qt::Key_P));
+    EXPECT_TRUE(testsupport::waitFor([&] { return f->mnuUserH->isVisible(); }, 2000));
+    EXPECT_NE(f->focusWidget(), f->cmdUser);
+    f->mnuUserH->close();
+    EXPECT_TRUE(handUntouched());
+}
+
 TEST_F(MenuCommands, NewGameInTheMiddleOfAGameStartsAfreshWithoutAsking)
 {
     // A later hand with the money moved about.
