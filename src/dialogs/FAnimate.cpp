@@ -1,5 +1,7 @@
 #include "dialogs/FAnimate.h"
 
+#include <QKeyEvent>
+
 #include "dialogs/dialog_parts.h"
 #include "core/CenterForm.h"
 #include "core/modGlobal.h"
@@ -8,6 +10,30 @@
 #include "platform/vberror.h"
 
 using namespace dialog_parts;
+
+namespace {
+// The left arrow moves the bar's thumb to the left, the right arrow to the
+// right. A scroll bar runs its controls inverted, for the sake of Page Up and
+// the wheel, and would take the horizontal arrows the other way.
+class ArrowKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* bar = qobject_cast<QScrollBar*>(watched);
+        if (!bar || event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Left && key != Qt::Key_Right)
+            return false;
+        const bool towardEnd = (key == Qt::Key_Right) != bar->isRightToLeft();
+        bar->triggerAction(towardEnd ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+        return true;
+    }
+};
+}  // namespace
 
 FAnimate::FAnimate() : FormOf<FAnimate>(QStringLiteral("FAnimate"))
 {
@@ -45,8 +71,17 @@ FAnimate::FAnimate() : FormOf<FAnimate>(QStringLiteral("FAnimate"))
     cmdAnim[0] = new CommandButton(c, QStringLiteral("&Reset"));
     PlaceTwips(cmdAnim[0], 1395, 1485, 1215, 375);
     cmdAnim[1] = closingButton(this, QStringLiteral("&OK"), 2790, 1485);
+    cmdAnim[1]->setDefault(true);
     for (int i : {0, 1})
         connect(cmdAnim[i], &QPushButton::clicked, this, [this, i] { cmdAnim_Click(int16_t(i)); });
+
+    // The bar has the focus: the arrow keys, Page Up and Page Down, Home and
+    // End move it, and Enter closes the dialog with the speed chosen.
+    scrAnim->setFocusPolicy(Qt::StrongFocus);
+    scrAnim->installEventFilter(new ArrowKeys(scrAnim));
+    QWidget::setTabOrder(scrAnim, cmdAnim[0]);
+    QWidget::setTabOrder(cmdAnim[0], cmdAnim[1]);
+    scrAnim->setFocus();
 }
 
 void FAnimate::Form_Load()

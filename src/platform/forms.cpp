@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <cmath>
 #include <map>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/controls.h"
@@ -34,6 +35,24 @@ bool gEndWhenNoForms = false;
 std::function<void()> gEndHandler;
 std::function<void(Form&)> gModalHook;
 QSize gScreenOverride;
+
+// How deep the waits inside handlers are nested, and the forms unloaded while
+// a handler of theirs may still wait below the current one, each with the depth
+// the waits must come back to before it can go.
+int gWaitDepth = 0;
+struct KeptForm {
+    QPointer<Form> form;
+    int depth;
+};
+std::vector<KeptForm> gKeptForms;
+
+bool ownedBy(const QObject* object, const QObject* owner)
+{
+    for (; object; object = object->parent())
+        if (object == owner)
+            return true;
+    return false;
+}
 
 int16_t shiftState(Qt::KeyboardModifiers m)
 {
@@ -206,6 +225,7 @@ bool Form::Load()
         return false;
     loaded_ = true;
     loading_ = true;
+    handlerDepth_ = gWaitDepth;
     gLoaded.append(this);
     qApp->installEventFilter(this);
     QPointer<Form> guard(this);
@@ -245,8 +265,10 @@ void Form::Show(int16_t modal)
         if (painted_)
             runModalHookSoon();
     }
-    if (isVisible())
+    if (isVisible()) {
+        platform::HandlerWait wait;
         loop.exec(QEventLoop::DialogExec);
+    }
     if (guard) {
         modalLoop_ = nullptr;
         modalHookPending_ = false;
@@ -290,7 +312,15 @@ bool Form::Unload(int16_t unloadMode)
     if (modalLoop_)
         modalLoop_->quit();
     releaseInstance();
-    deleteLater();
+    if (handlerDepth_ < gWaitDepth) {
+        // A handler of this form waits below: the form reacts to nothing more
+        // and goes once the waits are back at that handler.
+        for (Timer* t : findChildren<Timer*>())
+            t->setEnabled(false);
+        gKeptForms.push_back({this, handlerDepth_});
+    } else {
+        deleteLater();
+    }
     if (gEndWhenNoForms && gLoaded.isEmpty())
         QCoreApplication::quit();
     return true;
@@ -597,6 +627,9 @@ void Form::keyPressEvent(QKeyEvent* event)
 
 bool Form::eventFilter(QObject* watched, QEvent* event)
 {
+    // Every event that reaches this form or one of its controls may run a handler.
+    if (handlerDepth_ > gWaitDepth && ownedBy(watched, this))
+        handlerDepth_ = gWaitDepth;
     if (keyPreview_ && event->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(watched);
         // Key events travel up from the focused widget; look at them once, there.
@@ -613,6 +646,7 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
 
 void DoEvents()
 {
+    platform::HandlerWait wait;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
@@ -636,6 +670,23 @@ bool WaitWithEvents(const std::function<bool()>& done, const std::function<bool(
 void Beep() { QApplication::beep(); }
 
 namespace platform {
+
+HandlerWait::HandlerWait() { ++gWaitDepth; }
+
+HandlerWait::~HandlerWait()
+{
+    --gWaitDepth;
+    // Posted from the handler's own frame, the deletion waits until it returns.
+    for (auto it = gKeptForms.begin(); it != gKeptForms.end();) {
+        if (it->depth < gWaitDepth) {
+            ++it;
+            continue;
+        }
+        if (it->form)
+            it->form->deleteLater();
+        it = gKeptForms.erase(it);
+    }
+}
 
 void InitializeLook()
 {

@@ -196,6 +196,9 @@ private:
     bool activatePending_ = false;
     bool painted_ = false;
     bool modalHookPending_ = false;
+    // The shallowest wait depth (platform::HandlerWait) at which a handler of
+    // this form may still be running.
+    int handlerDepth_ = 0;
     // Where the last Move asked the outer top-left to be (twips), the frame the
     // window was taken to have then, and whether it has been placed again since
     // the real frame became known.
@@ -290,6 +293,18 @@ bool WaitWithEvents(const std::function<bool()>& done, const std::function<bool(
 void Beep();
 
 namespace platform {
+// A wait inside a handler in which other events run: a modal form, a message
+// box, DoEvents. A form unloaded while a handler of its own waits in one is
+// hidden and released at once, but destroyed only once that handler has
+// returned.
+class HandlerWait {
+public:
+    HandlerWait();
+    ~HandlerWait();
+    HandlerWait(const HandlerWait&) = delete;
+    HandlerWait& operator=(const HandlerWait&) = delete;
+};
+
 // The program's look: the Fusion style and an 8-point sans serif close to the
 // old system font, so the labels' fixed sizes hold their texts.
 void InitializeLook();

@@ -1,5 +1,6 @@
 #include "platform/msgbox.h"
 #include "platform/testing.h"
+#include "platform/forms.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -16,6 +17,8 @@ struct ButtonSpec {
 
 int16_t MsgBox(const QString& prompt, int32_t buttons, const QString& title)
 {
+    // Other events run while the box waits for its answer.
+    platform::HandlerWait wait;
     const QString shownTitle = title.isEmpty() ? QCoreApplication::applicationName() : title;
     if (gSeam)
         return gSeam(platform::MsgBoxCall{prompt, buttons, shownTitle});

@@ -12,7 +12,7 @@
 #include "media/modSoundLib.h"
 #include "platform/resources.h"
 #include "platform/vbtext.h"
-#include "players/player_parts.h"
+#include "players/main_window_link.h"
 #include "core/UserRow.h"
 
 namespace {
@@ -112,13 +112,14 @@ void FGameOver::SaveUserData()
     DatabaseRoutine db(QStringLiteral("SaveUserData"));
     if (!db.OpenDatabase())
         return;
-    // The name is bound, so a quote in it is just a character of the name.
-    dao::Recordset* rs = db.OpenRecordset(QStringLiteral("SELECT * FROM user WHERE name=?"), dao::dbOpenDynaset,
-                                          {Trim(gUser.Name)});
+    // Found by the player's id: two players may bear one name.
+    dao::Recordset* rs = db.OpenRecordset(
+        QStringLiteral("SELECT * FROM user WHERE userid = ") + QString::number(gUser.UserID), dao::dbOpenDynaset);
     if (!rs)
         return;
     if (rs->AtBOF() && rs->AtEOF()) {
         rs->AddNew();
+        rs->Fields(QStringLiteral("userid")) = gUser.UserID;
         rs->Fields(QStringLiteral("name")) = gUser.Name;
     } else {
         rs->Edit();

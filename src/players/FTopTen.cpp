@@ -74,6 +74,9 @@ FTopTen::FTopTen() : FormOf<FTopTen>(QStringLiteral("FTopTen"))
     setDefaultButton(cmdTopTen[0]);
     setCancelButton(cmdTopTen[0]);
     cmdTopTen[0]->setDefault(true);
+    // The list opens with the focus on OK, so Enter closes it; Clear only when pressed.
+    QWidget::setTabOrder(cmdTopTen[0], cmdTopTen[1]);
+    cmdTopTen[0]->setFocus();
 
     tmrTopTen = new Timer(this, 500, true);
     connect(tmrTopTen, &Timer::Timer_, this, &FTopTen::tmrTopTen_Timer);

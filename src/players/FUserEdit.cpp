@@ -6,6 +6,8 @@
 #include "media/modSoundLib.h"
 #include "platform/msgbox.h"
 #include "players/FHelp.h"
+#include "players/main_window_link.h"
+#include "players/pictures.h"
 #include "platform/vbtext.h"
 
 using players::kNewUserID;
@@ -213,81 +215,95 @@ bool FUserEdit::ValidateUserInput()
 void FUserEdit::cmdUser_Click(int16_t Index)
 {
     switch (Index) {
-    case 0: {
-        if (!ValidateUserInput())
+    case 0: SaveEditedUser(); break;
+    case 1: DeleteSelectedUser(); break;
+    default: Unload();
+    }
+}
+
+void FUserEdit::SaveEditedUser()
+{
+    if (!ValidateUserInput())
+        return;
+    if (muSelUser.UserID == kNewUserID) {
+        if (!DrawNewUserID())
             return;
-        if (muSelUser.UserID == kNewUserID) {
-            QString failure;
-            muEditUser.UserID = GetNextUserID(&failure);
-            if (gDBError) {
-                Unload();
-                return;
-            }
-            if (muEditUser.UserID == 0) {
-                // Without a number of his own the new player could only take another's row.
-                ShowNewPlayerNotStored(muEditUser.Name, failure);
-                return;
-            }
-        } else if (muEditUser.Name != muSelUser.Name) {
-            const QString question = QStringLiteral("Do you wish to change the user") + vbCrLf +
-                                     QStringLiteral("name ") + muSelUser.Name + QStringLiteral(" -> ") +
-                                     muEditUser.Name + QStringLiteral("?") + vbCrLf + vbCrLf +
-                                     QStringLiteral("Note: To add a NEW user select") + vbCrLf +
-                                     QStringLiteral("<New User> from the user list.");
-            if (MsgBox(question, vbQuestion | vbYesNo, QStringLiteral("User Name has changed...")) != vbYes) {
-                txtUser[0]->setText(muSelUser.Name);
-                txtUser[0]->setFocus();
-                return;
-            }
-            players::SortedEntries& list = lstUser->entries();
-            for (int i = 0; i < list.ListCount(); ++i)
-                if (list.List(i) == muSelUser.Name)
-                    list.setList(i, muEditUser.Name);
-        }
-        if (muEditUser.UserID == gLastUserID) {
-            gUser.Name = muEditUser.Name;
-            gUser.Player1 = muEditUser.Player1;
-            gUser.Player2 = muEditUser.Player2;
-            gUser.Player3 = muEditUser.Player3;
-            players::ShowPlayerNames();
-        }
-        const QVariant result = UpdateDatabase();
-        if (result.typeId() != QMetaType::QString) {
-            MsgBox(QStringLiteral("User record saved!"), vbExclamation, QStringLiteral("Saving User Information"));
-            if (muSelUser.UserID == kNewUserID)
-                lstUser->entries().AddItem(muEditUser.Name, muEditUser.UserID);
-            GoIdle();
-        } else if (gDBError) {
-            Unload();
-        } else {
-            GoIdle();
-        }
+    } else if (muEditUser.Name != muSelUser.Name && !ConfirmRename()) {
         return;
     }
-    case 1: {
-        if (muSelUser.UserID == gLastUserID) {
-            MsgBox(QStringLiteral("You cannot delete yourself") + vbCrLf +
-                       QStringLiteral("since you are the current user!"),
-                   vbExclamation, QStringLiteral("Delete User"));
-            return;
-        }
-        if (MsgBox(QStringLiteral("Do you wish to delete") + vbCrLf + muSelUser.Name + QStringLiteral(" as a user?"),
-                   vbQuestion | vbYesNo, QStringLiteral("Delete User")) != vbYes)
-            return;
-        DeleteUser();
-        if (gDBError) {
-            Unload();
-            return;
-        }
-        players::SortedEntries& list = lstUser->entries();
-        lstUser->setListIndexQuietly(-1);
-        list.RemoveItem(list.IndexOfItemData(muSelUser.UserID));
+    if (muEditUser.UserID == gLastUserID) {
+        gUser.Name = muEditUser.Name;
+        gUser.Player1 = muEditUser.Player1;
+        gUser.Player2 = muEditUser.Player2;
+        gUser.Player3 = muEditUser.Player3;
+        players::ShowPlayerNames();
+    }
+    const QVariant result = UpdateDatabase();
+    if (result.typeId() != QMetaType::QString) {
+        MsgBox(QStringLiteral("User record saved!"), vbExclamation, QStringLiteral("Saving User Information"));
+        if (muSelUser.UserID == kNewUserID)
+            lstUser->entries().AddItem(muEditUser.Name, muEditUser.UserID);
         GoIdle();
+    } else if (gDBError) {
+        Unload();
+    } else {
+        GoIdle();
+    }
+}
+
+bool FUserEdit::DrawNewUserID()
+{
+    QString failure;
+    muEditUser.UserID = GetNextUserID(&failure);
+    if (gDBError) {
+        Unload();
+        return false;
+    }
+    if (muEditUser.UserID == 0) {
+        // Without a number of his own the new player could only take another's row.
+        ShowNewPlayerNotStored(muEditUser.Name, failure);
+        return false;
+    }
+    return true;
+}
+
+bool FUserEdit::ConfirmRename()
+{
+    const QString question = QStringLiteral("Do you wish to change the user") + vbCrLf + QStringLiteral("name ") +
+                             muSelUser.Name + QStringLiteral(" -> ") + muEditUser.Name + QStringLiteral("?") +
+                             vbCrLf + vbCrLf + QStringLiteral("Note: To add a NEW user select") + vbCrLf +
+                             QStringLiteral("<New User> from the user list.");
+    if (MsgBox(question, vbQuestion | vbYesNo, QStringLiteral("User Name has changed...")) != vbYes) {
+        txtUser[0]->setText(muSelUser.Name);
+        txtUser[0]->setFocus();
+        return false;
+    }
+    players::SortedEntries& list = lstUser->entries();
+    for (int i = 0; i < list.ListCount(); ++i)
+        if (list.List(i) == muSelUser.Name)
+            list.setList(i, muEditUser.Name);
+    return true;
+}
+
+void FUserEdit::DeleteSelectedUser()
+{
+    if (muSelUser.UserID == gLastUserID) {
+        MsgBox(QStringLiteral("You cannot delete yourself") + vbCrLf + QStringLiteral("since you are the current user!"),
+               vbExclamation, QStringLiteral("Delete User"));
         return;
     }
-    default:
+    if (MsgBox(QStringLiteral("Do you wish to delete") + vbCrLf + muSelUser.Name + QStringLiteral(" as a user?"),
+               vbQuestion | vbYesNo, QStringLiteral("Delete User")) != vbYes)
+        return;
+    DeleteUser();
+    if (gDBError) {
         Unload();
+        return;
     }
+    players::SortedEntries& list = lstUser->entries();
+    lstUser->setListIndexQuietly(-1);
+    list.RemoveItem(list.IndexOfItemData(muSelUser.UserID));
+    GoIdle();
 }
 
 QVariant FUserEdit::UpdateDatabase()

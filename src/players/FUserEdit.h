@@ -8,7 +8,7 @@
 #include "core/modGlobal.h"
 #include "platform/controls.h"
 #include "platform/forms.h"
-#include "players/player_parts.h"
+#include "players/name_box.h"
 
 class FUserEdit : public FormOf<FUserEdit> {
     Q_OBJECT
@@ -44,6 +44,15 @@ protected:
     void Form_Activate() override;
 
 private:
+    // Save: the boxes into the selected player's row (a new player's after
+    // drawing his id, a renamed one's after his question).
+    void SaveEditedUser();
+    // A new player's id into muEditUser; false when none could be drawn.
+    bool DrawNewUserID();
+    // The rename question; on Yes the list shows the new name.
+    bool ConfirmRename();
+    // Delete: the selected player, after the question, unless he is the current one.
+    void DeleteSelectedUser();
     // Back to no entry selected, the boxes empty and disabled.
     void GoIdle();
 };

@@ -10,6 +10,8 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "players/FHelp.h"
+#include "players/main_window_link.h"
+#include "players/pictures.h"
 #include "platform/vbtext.h"
 #include "core/UserRow.h"
 

@@ -9,7 +9,7 @@
 #include "core/modGlobal.h"
 #include "platform/controls.h"
 #include "platform/forms.h"
-#include "players/player_parts.h"
+#include "players/name_box.h"
 
 class FUserName : public FormOf<FUserName> {
     Q_OBJECT

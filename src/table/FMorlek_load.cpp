@@ -129,7 +129,8 @@ void FMorlek::buildSeatPanels()
     cmdWantMore->setCursor(Qt::PointingHandCursor);
     cmdWantMore->setFocusPolicy(Qt::NoFocus);
 
-    cmdUser = new CommandButton(c, QStringLiteral("&Pay the Pot"));
+    // No access key: Alt+P belongs to the Players menu.
+    cmdUser = new CommandButton(c, QStringLiteral("Pay the Pot"));
     PlaceTwips(cmdUser, 7920, 3480, 1575, 450);
     connect(cmdUser, &QPushButton::clicked, this, &FMorlek::cmdUser_Click);
 }

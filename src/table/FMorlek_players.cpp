@@ -5,6 +5,7 @@
 #include "core/modGlobal.h"
 #include "platform/files.h"
 #include "players/FUserName.h"
+#include "players/main_window_link.h"
 
 MainWindowControls FMorlek::PlayerControls()
 {

@@ -1,6 +1,7 @@
 // Centring and the four small dialogs of the Options and Help menus, used as a
 // person uses them.
 #include <QTest>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include "core/CenterForm.h"
@@ -132,6 +133,41 @@ TEST_F(DialogsTest, EnterAndEscapeBothStoreTheBarsValue)
         QTest::keyClick(&f, key);
         EXPECT_EQ(gAnimDelay, 74000);
         EXPECT_EQ(FAnimate::Existing(), nullptr);
+    }
+}
+
+// The speed chosen with the keys alone: the bar has the focus when the dialog
+// opens, and Enter keeps what the keys chose.
+TEST_F(DialogsTest, AnimationSpeedIsChosenWithTheKeysAndEnterKeepsIt)
+{
+    struct Case {
+        Qt::Key key;
+        const char* name;
+        int bar;  // from 40
+    };
+    // The bar runs from Slowest (80) at the left to Fastest (0) at the right;
+    // Up, Page Up and Home go toward the left end as on any scroll bar.
+    const Case cases[] = {{Qt::Key_Right, "Right", 39}, {Qt::Key_Left, "Left", 41},
+                          {Qt::Key_Down, "Down", 39},   {Qt::Key_Up, "Up", 41},
+                          {Qt::Key_PageDown, "Page Down", 35}, {Qt::Key_PageUp, "Page Up", 45},
+                          {Qt::Key_End, "End", 0},      {Qt::Key_Home, "Home", 80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gAnimDelay = 40000;
+        FAnimate& f = FAnimate::Default();
+        f.Show();
+        ASSERT_TRUE(testsupport::waitFor([&] { return f.isActiveWindow(); }, 3000));
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_EQ(focused, f.scrAnim);
+        if (!focused)
+            focused = &f;
+        QTest::keyClick(focused, c.key);
+        EXPECT_EQ(f.scrAnim->Value(), c.bar);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_Return);
+        EXPECT_EQ(gAnimDelay, c.bar * 1000);
+        EXPECT_EQ(FAnimate::Existing(), nullptr);
+        if (FAnimate* left = FAnimate::Existing())
+            left->Unload();
     }
 }
 

@@ -11,7 +11,9 @@
 #include "platform/controls.h"
 #include "platform/testing.h"
 #include "platform/forms.h"
+#include "platform/msgbox.h"
 #include "support/modal.h"
+#include "support/msgbox_script.h"
 
 namespace {
 
@@ -268,6 +270,98 @@ TEST(YieldingWait, EndsWhenTheEventsMakeItDoneOrStopIt)
         EXPECT_EQ(result, !stopped);
         EXPECT_EQ(doneAsksAfterFlag, 0);
     }
+}
+
+// A form whose button's handler waits (in a message box, a modal form or
+// DoEvents) and then goes on with its own members.
+class FWaiter : public FormOf<FWaiter> {
+public:
+    FWaiter() : FormOf<FWaiter>(QStringLiteral("FWaiter"))
+    {
+        setClientSizeTwips(3000, 1500);
+        button = new CommandButton(client(), QStringLiteral("&Go"));
+        PlaceTwips(button, 120, 120, 1215, 375);
+        QObject::connect(button, &QPushButton::clicked, this, [this] {
+            QPointer<FWaiter> self(this);
+            wait();
+            aliveAfterWait = !self.isNull();
+            if (self)
+                finishedWith = button->Caption();
+        });
+    }
+    static inline std::function<void()> wait;
+    static inline bool aliveAfterWait = false;
+    static inline bool unloaded = false;
+    CommandButton* button = nullptr;
+    QString finishedWith;
+
+protected:
+    void Form_Unload(int16_t&) override { unloaded = true; }
+};
+
+// What a wait's own event loop may do meanwhile: unload the waiting form and
+// carry out every deletion it is allowed to.
+void unloadTheWaiterAndLetFormsGo()
+{
+    if (FWaiter* f = FWaiter::Existing())
+        f->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A form unloaded while its handler waits is released and hidden at once, but
+// its handler goes on with a live form; the form goes once the handler is done.
+TEST_F(FormsTest, AFormUnloadedWhileItsHandlerWaitsLivesUntilTheHandlerReturns)
+{
+    struct Case {
+        const char* waitsIn;
+        std::function<void()> wait;
+    };
+    const Case cases[] = {
+        {"a message box",
+         [] {
+             platform::setMsgBoxSeam([](const platform::MsgBoxCall&) -> int16_t {
+                 unloadTheWaiterAndLetFormsGo();
+                 return vbYes;
+             });
+             MsgBox(QStringLiteral("Sure?"), vbQuestion | vbYesNo, QStringLiteral("Question"));
+             testsupport::installUnexpectedMsgBoxSeam();
+         }},
+        {"a modal form",
+         [] {
+             testsupport::onNextModal<FProbe>([](FProbe& probe) {
+                 unloadTheWaiterAndLetFormsGo();
+                 probe.Unload();
+             });
+             FProbe::Default().Show(vbModal);
+         }},
+        {"DoEvents",
+         [] {
+             QMetaObject::invokeMethod(qApp, &unloadTheWaiterAndLetFormsGo, Qt::QueuedConnection);
+             DoEvents();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.waitsIn);
+        FWaiter::aliveAfterWait = false;
+        FWaiter::unloaded = false;
+        FWaiter::wait = c.wait;
+        FWaiter& f = FWaiter::Default();
+        f.Show();
+        QPointer<FWaiter> form(&f);
+        QTest::mouseClick(f.button, Qt::LeftButton);
+        EXPECT_TRUE(FWaiter::unloaded);
+        EXPECT_TRUE(FWaiter::aliveAfterWait);
+        if (!form) {
+            ADD_FAILURE() << "the form was destroyed under its handler";
+            continue;
+        }
+        EXPECT_EQ(form->finishedWith, QStringLiteral("&Go"));
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(FWaiter::Existing(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(form.isNull()) << "the form goes once its handler has returned";
+    }
+    FWaiter::wait = nullptr;
 }
 
 TEST(Twips, ConvertToTheNearestPixelWithHalvesToEven)

@@ -15,7 +15,7 @@
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "players/FGameOver.h"
-#include "players/player_parts.h"
+#include "players/main_window_link.h"
 #include "support/main_window_double.h"
 #include "support/modal.h"
 #include "support/msgbox_script.h"
@@ -207,6 +207,7 @@ TEST_F(GameOver, EachWayOfClosingGivesItsAnswer)
 
 TEST_F(GameOver, APlayerWithoutARowOrWithAQuoteInHisNameIsStored)
 {
+    gUser.UserID = 8;
     gUser.Name = QStringLiteral("O'Neil");
     gUser.NumGames = 0;
     gUser.Winnings = 0;
@@ -216,18 +217,51 @@ TEST_F(GameOver, APlayerWithoutARowOrWithAQuoteInHisNameIsStored)
     auto stored = users();
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[1].name, "O'Neil");
+    EXPECT_EQ(stored[1].userid, 8);
     EXPECT_EQ(stored[1].numgames, 1);
     EXPECT_EQ(stored[1].winnings, 150);
     EXPECT_EQ(stored[1].player1, "Lefty");
     EXPECT_EQ(stored[0].numgames, 4) << "Mirela's row is left alone";
     d.Unload();
 
-    // The name as typed, blanks around it, finds the row stored without them.
+    // The name as typed, blanks around it, still finds his row.
     gUser.Name = QStringLiteral("  O'Neil ");
     FGameOver::Default().Unload();
     stored = users();
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[1].numgames, 2);
+}
+
+// Two players of one name: the game joins the record of the one who played
+// it, found by his id, and the namesake's row stays as it was.
+TEST_F(GameOver, TheGameJoinsThePlayersOwnRecordWhenTwoShareHisName)
+{
+    storeUser({5, QStringLiteral("Tess"), QStringLiteral("Ann"), QStringLiteral("Easy"), 3, 40});
+    storeUser({6, QStringLiteral("Tess"), QStringLiteral("Bea"), QStringLiteral("Easy"), 0, 0});
+    struct Case {
+        int32_t playing;
+        int16_t gamesBefore;
+        int32_t winningsBefore;
+        const char* userMoney;
+        int games5, winnings5, games6, winnings6;
+    };
+    // The new Tess (6) loses $5, then the first Tess (5) wins $60.
+    for (const Case c : {Case{6, 0, 0, "195", 3, 40, 1, -5}, Case{5, 3, 40, "260", 4, 100, 1, -5}}) {
+        SCOPED_TRACE(c.playing);
+        gUser = {c.playing,          QStringLiteral("Tess"), QStringLiteral("P1"), QStringLiteral("P2"),
+                 QStringLiteral("P3"), QStringLiteral("Easy"), c.gamesBefore,        c.winningsBefore};
+        setMoney("180", "180", "180", c.userMoney);
+        FGameOver::Default().Unload();
+        const auto stored = users();
+        ASSERT_EQ(stored.size(), 3u);
+        EXPECT_EQ(stored[1].userid, 5);
+        EXPECT_EQ(stored[1].numgames, c.games5);
+        EXPECT_EQ(stored[1].winnings, c.winnings5);
+        EXPECT_EQ(stored[2].userid, 6);
+        EXPECT_EQ(stored[2].numgames, c.games6);
+        EXPECT_EQ(stored[2].winnings, c.winnings6);
+        EXPECT_EQ(stored[0].numgames, 4) << "Mirela's row is left alone";
+    }
 }
 
 TEST_F(GameOver, CountsStopAtTheEndsOfTheirRanges)

@@ -134,6 +134,25 @@ TEST_F(UserEditTest, ANewPlayerIsStoredWithItsDefaultsAndJoinsTheList)
     EXPECT_EQ(gUser.Name, QStringLiteral("Amy"));
 }
 
+TEST_F(UserEditTest, PastedNamesLoseTheirControlCharacters)
+{
+    MsgBoxScript msgs;
+    msgs.expect(QStringLiteral("Saving User Information"));
+    showEditor([&](FUserEdit& e) {
+        pick(e, players::kNewUserID);
+        Paste(Focused(), QStringLiteral("Car\r\nla"));
+        Press(Focused(), Qt::Key_Tab);
+        Paste(Focused(), QStringLiteral("Ot\tto\n"));
+        EXPECT_EQ(boxes(e), (QStringList{"Carla", "Otto", "Player 2", "Player 3"}));
+        Press(Focused(), Qt::Key_Return);
+        e.cmdUser[2]->click();
+    });
+    const std::vector<UserRec> rows = users();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3].Name, QStringLiteral("Carla"));
+    EXPECT_EQ(rows[3].Player1, QStringLiteral("Otto"));
+}
+
 TEST_F(UserEditTest, SavingAStoredPlayerChangesOnlyHisNames)
 {
     MsgBoxScript msgs;

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
+#include <algorithm>
 
 #include "players/FHelp.h"
 #include "players/FUserName.h"
@@ -316,6 +318,91 @@ TEST_F(UserNameTest, LeavingTheNameFieldRefillsTheOpponentsFromThePickedPlayer)
         EXPECT_EQ(opponents(d), (QStringList{"Ada", "Bea", "Cal"}));
         Press(Focused(), Qt::Key_Escape);
     });
+}
+
+// A stored player's name typed over "<New User>" or over the picked player's
+// name: leaving the box by Tab or a click keeps the entry picked, so OK stores
+// a new player, or renames the picked one after its question; the stored
+// player of that name is left alone.
+TEST_F(UserNameTest, LeavingTheNameBoxKeepsThePickedEntryWhateverIsTyped)
+{
+    struct Case {
+        const char* typedOver;
+        int32_t picked;  // also the remembered player
+        bool byClick;
+    };
+    const Case cases[] = {{"<New User>", 0, false}, {"<New User>", 0, true}, {"Amy", 7, false}, {"Amy", 7, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "over " << c.typedOver << (c.byClick ? ", left by a click" : ", left by Tab"));
+        run(QStringLiteral("DELETE FROM user"));
+        addUser(User(5, QStringLiteral("Bob"), QStringLiteral("Ada"), QStringLiteral("Bea"), QStringLiteral("Cal"), 9, 70));
+        addUser(User(7, QStringLiteral("Amy"), QStringLiteral("Dan"), QStringLiteral("Eve"), QStringLiteral("Fay"), 2, 10));
+        gLastUserID = c.picked;
+        const int32_t expectedId = c.picked == 7 ? 7 : nextUserId();
+        MsgBoxScript boxes;
+        if (c.picked == 7)
+            boxes.expect(QStringLiteral("User Name has changed..."), vbYes, QStringLiteral("Amy -> Bob?"));
+        showDialog([&](FUserName& d) {
+            d.cboUser->setFocus();
+            d.cboUser->lineEdit()->selectAll();
+            Type(d.cboUser, QStringLiteral("Bob"));
+            if (c.byClick)
+                QTest::mouseClick(d.txtPlayer[2], Qt::LeftButton);
+            else
+                Press(d.cboUser, Qt::Key_Tab);
+            EXPECT_NE(Focused(), d.cboUser);
+            EXPECT_EQ(d.cboUser->currentText(), QStringLiteral("Bob"));
+            EXPECT_EQ(d.muOldUser.UserID, c.picked == 7 ? 7 : players::kNewUserID);
+            EXPECT_EQ(opponents(d), c.picked == 7 ? QStringList({"Dan", "Eve", "Fay"})
+                                                  : QStringList({"Player 1", "Player 2", "Player 3"}));
+            Press(Focused(), Qt::Key_Return);
+        });
+        EXPECT_EQ(cmdUser->Tag, QStringLiteral("O"));
+        EXPECT_EQ(gUser.UserID, expectedId);
+        EXPECT_EQ(gUser.Name, QStringLiteral("Bob"));
+        const std::vector<UserRec> rows = users();
+        auto row = [&](int32_t id) {
+            const auto it = std::find_if(rows.begin(), rows.end(), [&](const UserRec& u) { return u.UserID == id; });
+            return it == rows.end() ? UserRec{} : *it;
+        };
+        EXPECT_EQ(row(5).Name, QStringLiteral("Bob"));
+        EXPECT_EQ(row(5).Player1, QStringLiteral("Ada")) << "the stored Bob is left alone";
+        EXPECT_EQ(row(5).NumGames, 9);
+        EXPECT_EQ(row(expectedId).Name, QStringLiteral("Bob"));
+        EXPECT_EQ(row(expectedId).NumGames, c.picked == 7 ? 2 : 0);
+        EXPECT_EQ(rows.size(), c.picked == 7 ? 2u : 3u);
+    }
+}
+
+// Line breaks, tabs and other control characters pasted into a name are
+// dropped: the names are stored and shown on one line. Other characters,
+// an emoji joined of several included, stay.
+TEST_F(UserNameTest, PastedNamesLoseTheirControlCharacters)
+{
+    const QString family = QStringLiteral("Mo\U0001F469\u200D\U0001F467");
+    showDialog([&](FUserName& d) {
+        d.cboUser->setFocus();
+        d.cboUser->lineEdit()->selectAll();
+        Paste(d.cboUser, QStringLiteral("Ki\nm\r\n"));
+        EXPECT_EQ(d.cboUser->currentText(), QStringLiteral("Kim"));
+        EXPECT_EQ(d.cboUser->lineEdit()->cursorPosition(), 3);
+        Press(d.cboUser, Qt::Key_Tab);
+        Paste(Focused(), QStringLiteral("\tDora\t"));
+        Press(Focused(), Qt::Key_Tab);
+        Paste(Focused(), QStringLiteral("Em\u2028il\x1b"));
+        Press(Focused(), Qt::Key_Tab);
+        Paste(Focused(), family + QStringLiteral("\u0085"));
+        EXPECT_EQ(opponents(d), (QStringList{"Dora", "Emil", family}));
+        Press(Focused(), Qt::Key_Return);
+    });
+    EXPECT_EQ(cmdUser->Tag, QStringLiteral("O"));
+    EXPECT_EQ(seatNames(), (QStringList{"Dora", "Emil", family, "Kim"}));
+    const std::vector<UserRec> rows = users();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Name, QStringLiteral("Kim"));
+    EXPECT_EQ(rows[0].Player1, QStringLiteral("Dora"));
+    EXPECT_EQ(rows[0].Player2, QStringLiteral("Emil"));
+    EXPECT_EQ(rows[0].Player3, family);
 }
 
 TEST_F(UserNameTest, LeavingAnswersXOrKeepsChangeAndNeverStores)

@@ -4,6 +4,7 @@
 // write, recorded sounds, and keys typed as a person types them.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "platform/vberror.h"
-#include "players/player_parts.h"
+#include "players/main_window_link.h"
 #include "support/main_window_double.h"
 #include "support/modal.h"
 #include "support/msgbox_script.h"
@@ -157,6 +158,13 @@ inline void Type(QWidget* w, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
         QApplication::sendEvent(w, &release);
     }
+}
+
+// Pastes text into a widget as a person does: through the clipboard and Ctrl+V.
+inline void Paste(QWidget* w, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
 }
 
 }  // namespace playertest

@@ -417,6 +417,38 @@ TEST_F(TopTen, ClearAsksThenEmptiesTheTableAndTheRowsButKeepsThePlaces)
     EXPECT_EQ(mainWindow.celebrationEnds, 1) << "closing the list ends a celebration";
 }
 
+// The list opens with the focus on OK, from the menu and after a won game:
+// Enter and Escape close it and clear nothing (a box would fail the test).
+TEST_F(TopTen, EnterAndEscapeCloseTheListWithoutClearingIt)
+{
+    struct Case {
+        int16_t row;
+        Qt::Key key;
+        const char* keyName;
+    };
+    for (const Case c : {Case{99, Qt::Key_Return, "Enter"}, Case{99, Qt::Key_Escape, "Escape"},
+                         Case{2, Qt::Key_Return, "Enter"}, Case{2, Qt::Key_Enter, "keypad Enter"},
+                         Case{0, Qt::Key_Escape, "Escape"}}) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << ", " << c.keyName);
+        gTopTenRow = c.row;
+        QWidget* focusAtOpen = nullptr;
+        bool closedByKey = false;
+        testsupport::onNextModal<FTopTen>([&](FTopTen& d) {
+            focusAtOpen = d.focusWidget();
+            QTest::keyClick(focusAtOpen ? focusAtOpen : &d, c.key);
+            closedByKey = !FTopTen::Existing();
+            if (!closedByKey)
+                d.Unload();
+        });
+        FTopTen& d = FTopTen::Default();
+        CommandButton* ok = d.cmdTopTen(0);
+        d.Show(vbModal);
+        EXPECT_EQ(focusAtOpen, ok);
+        EXPECT_TRUE(closedByKey);
+        EXPECT_EQ(storedRows().size(), 10u);
+    }
+}
+
 TEST_F(TopTen, ADatabaseLostWhileTheListIsOpenClosesItOnClear)
 {
     gTopTenRow = 99;

@@ -20,7 +20,7 @@
 #include "platform/forms.h"
 #include "platform/settings.h"
 #include "players/FUserName.h"
-#include "players/player_parts.h"
+#include "players/main_window_link.h"
 #include "rules/deck.h"
 #include "support/files.h"
 #include "support/modal.h"

@@ -28,7 +28,7 @@
 #include "players/FUserEdit.h"
 #include "players/FUserName.h"
 #include "players/FUserStats.h"
-#include "players/player_parts.h"
+#include "players/main_window_link.h"
 #include "promo/FWantMore.h"
 #include "promo/PictureBox.h"
 #include "support/main_window.h"
@@ -559,6 +559,17 @@ TEST_F(MenuCommands, TheOtherItemsAndKeys)
     f->mnuHelp_Click(2);
     EXPECT_EQ(FAnimate::Existing(), nullptr);
     EXPECT_FALSE(panelShown());
+    EXPECT_TRUE(handUntouched());
+}
+
+// Alt+P opens the Players menu at once; the Pay-the-Pot button takes no part
+// of it and the hand waits untouched.
+TEST_F(MenuCommands, AltPOpensThePlayersMenu)
+{
+    press(QKeySequence(Qt::ALT | Qt::Key_P));
+    EXPECT_TRUE(testsupport::waitFor([&] { return f->mnuUserH->isVisible(); }, 2000));
+    EXPECT_NE(f->focusWidget(), f->cmdUser);
+    f->mnuUserH->close();
     EXPECT_TRUE(handUntouched());
 }
 
