@@ -1,5 +1,6 @@
 // The form runtime: default instances, the life-cycle events, modal and
 // modeless showing, twips, and the two drawing surfaces.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
@@ -200,6 +201,90 @@ TEST_F(FormsTest, AModalFormBlocksInputToEveryOtherWindow)
     // Closed, the modal form blocks nothing any more.
     clickOther();
     EXPECT_EQ(FOther::events.join(' ').toStdString(), "MouseDown Click");
+    other.Unload();
+}
+
+// A dialog opened from inside a modal one.
+class FInner : public FormOf<FInner> {
+public:
+    FInner() : FormOf<FInner>(QStringLiteral("FInner"))
+    {
+        setBorder(Border::FixedDialog);
+        setClientSizeTwips(2000, 1000);
+    }
+};
+
+bool shownActive(QWidget& w)
+{
+    return testsupport::waitFor([&] { return w.isVisible() && QApplication::activeWindow() == &w; });
+}
+
+// A modal form belongs to the window that was active when it opened: the
+// window manager is told its owner and a dialog's type, and it offers neither
+// a minimise nor a maximise button (it goes down with its owner), even where
+// the form asked for one; the window that shows modeless keeps its button.
+TEST_F(FormsTest, AModalFormNamesItsOwnerAndOffersOnlyTheCloseBox)
+{
+    FOther& other = FOther::Default();
+    other.setMinButton(true);
+    other.Show();
+    ASSERT_TRUE(shownActive(other));
+    EXPECT_EQ(other.windowType(), Qt::Window);
+    EXPECT_TRUE(other.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(other.windowHandle()->transientParent(), nullptr);
+
+    auto onlyTheCloseBox = [](QWidget& w) {
+        const Qt::WindowFlags flags = w.windowFlags();
+        EXPECT_EQ(w.windowType(), Qt::Dialog);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_TRUE(flags & Qt::WindowTitleHint);
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    };
+    bool inner = false;
+    testsupport::onNextModal<FProbe>([&](FProbe& probe) {
+        EXPECT_EQ(probe.windowHandle()->transientParent(), other.windowHandle());
+        onlyTheCloseBox(probe);
+        ASSERT_TRUE(shownActive(probe));
+        // A dialog of the dialog belongs to the dialog.
+        testsupport::onNextModal<FInner>([&](FInner& d) {
+            inner = true;
+            EXPECT_EQ(d.windowHandle()->transientParent(), probe.windowHandle());
+            onlyTheCloseBox(d);
+            d.Unload();
+        });
+        FInner::Default().Show(vbModal);
+        probe.Unload();
+    });
+    FProbe& probe = FProbe::Default();
+    probe.setMinButton(true);
+    probe.Show(vbModal);
+    EXPECT_TRUE(inner);
+    other.Unload();
+}
+
+// When a modal form closes, the window it belonged to has the keyboard again
+// at once, also where no window manager hands it on: its shortcuts work
+// without a click on it first.
+TEST_F(FormsTest, TheKeyboardGoesBackToTheOwnerWhenAModalFormCloses)
+{
+    FOther& other = FOther::Default();
+    other.Show();
+    ASSERT_TRUE(shownActive(other));
+    bool innerClosed = false;
+    testsupport::onNextModal<FProbe>([&](FProbe& probe) {
+        ASSERT_TRUE(shownActive(probe));
+        testsupport::onNextModal<FInner>([&](FInner& d) {
+            ASSERT_TRUE(shownActive(d));
+            d.Unload();
+        });
+        FInner::Default().Show(vbModal);
+        innerClosed = true;
+        EXPECT_TRUE(shownActive(probe)) << "the outer dialog did not get the keyboard back";
+        probe.Unload();
+    });
+    FProbe::Default().Show(vbModal);
+    EXPECT_TRUE(innerClosed);
+    EXPECT_TRUE(shownActive(other)) << "the owner did not get the keyboard back";
     other.Unload();
 }
 
