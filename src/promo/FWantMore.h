@@ -12,7 +12,7 @@
 
 #include "platform/controls.h"
 #include "platform/forms.h"
-#include "promo/PictureBox.h"
+#include "platform/picture_box.h"
 #include "promo/modAnimation.h"
 
 class FWantMore : public FormOf<FWantMore> {

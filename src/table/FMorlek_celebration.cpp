@@ -10,8 +10,8 @@
 #include "core/modGlobal.h"
 #include "media/CMidiFile.h"
 #include "media/FMidiErr.h"
+#include "platform/picture_box.h"
 #include "platform/resources.h"
-#include "promo/PictureBox.h"
 #include "table/FMorlek.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "promo/PictureBox.h"
+#include "platform/picture_box.h"
 
 #include <QPaintEvent>
 #include <QPainter>
