@@ -20,6 +20,7 @@ QByteArray LoadResData(int32_t id, const QString& type);
 
 namespace platform {
 // A named picture of the program (":/pictures/<name>.png"), at its own size or
-// the size asked for, at the screen's pixel ratio. Missing: Err 481, null image.
-QImage LoadPicture(const QString& name, QSize size = QSize());
+// the size asked for, at the screen's pixel ratio or the one asked for.
+// Missing: Err 481, null image.
+QImage LoadPicture(const QString& name, QSize size = QSize(), qreal ratio = 0);
 }  // namespace platform
