@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/controls.h"
+#include "platform/resources.h"
 #include "platform/vbtext.h"
 
 namespace {
@@ -664,6 +665,8 @@ void InitializeLook()
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(8.25);
     QApplication::setFont(font);
+    // Every window, message boxes included, shows the game's own icon.
+    QApplication::setWindowIcon(ProgramIcon());
 }
 
 QList<Form*> loadedForms() { return gLoaded; }

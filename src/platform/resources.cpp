@@ -1,9 +1,11 @@
 #include "platform/resources.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImageReader>
+#include <QPixmap>
 
 #include "platform/vberror.h"
 
@@ -90,5 +92,17 @@ QImage LoadPicture(const QString& name, QSize size, qreal ratio)
     if (image.isNull())
         Err.Raise(vberr::InvalidPicture, QStringLiteral("Invalid picture: %1").arg(name));
     return image;
+}
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    const QDir folder(QStringLiteral(":/program_icon"));
+    for (const QString& name : folder.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+        const QImage image = readPng(folder.filePath(name));
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
 }
 }  // namespace platform
