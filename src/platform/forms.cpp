@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <unistd.h>
@@ -242,9 +243,12 @@ void Form::Show(int16_t modal)
     gShownOrder.removeAll(this);
     gShownOrder.append(this);
     if (maximized_)
-        showMaximized();
-    else
-        show();
+        fitToScreen();
+    show();
+    // Shown, the window may have taken its place as the frame's: again, by
+    // the client area.
+    if (maximized_)
+        fitToScreen();
     raise();
     activateWindow();
     scheduleActivate();
@@ -362,6 +366,11 @@ void Form::placeForFrame()
         return;
     const QMargins real = windowHandle()->frameMargins();
     gKnownFrames[border_] = real;
+    if (maximized_) {
+        if (real != movedWithFrame_)
+            fitToScreen();
+        return;
+    }
     // Until the window system tells a frame other than the one the window was
     // placed with, there is nothing to correct (it may tell it a little later).
     if (real == movedWithFrame_)
@@ -381,6 +390,28 @@ void Form::placeForFrame()
     // Placed by its client area, inside the frame just told: the widget may
     // not have heard of that frame yet, and would place by the old one.
     setGeometry(QRect(outer + QPoint(real.left(), real.top()), size()));
+}
+
+void Form::fitToScreen()
+{
+    const QSize screen = screenPixels();
+    const QMargins frame = frameMargins();
+    movedWithFrame_ = frame;
+    // Along each axis: the whole window centred where it fits; else the whole
+    // client area, with as much of the frame before it as the room leaves;
+    // else the client area from its start.
+    auto place = [](int room, int size, int before, int after) {
+        if (size + before + after <= room)
+            return (room - size - before - after) / 2 + before;
+        if (size <= room)
+            return std::min(before, room - size);
+        return 0;
+    };
+    const QPoint client(place(screen.width(), width(), frame.left(), frame.right()),
+                        place(screen.height(), height(), frame.top(), frame.bottom()));
+    // Placed by its client area: the widget may not have heard of the frame
+    // just told yet.
+    setGeometry(QRect(client, size()));
 }
 
 void Form::paintEvent(QPaintEvent* event)

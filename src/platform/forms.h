@@ -109,6 +109,9 @@ public:
     Border border() const { return border_; }
     void setMinButton(bool on);
     void setClientSizeTwips(int32_t width, int32_t height);
+    // A form of fixed size cannot grow to the screen: shown maximised, it is
+    // placed so that its client area (menu bar included) shows as whole as the
+    // screen allows, the frame leaving the screen first.
     void setWindowStateMaximized(bool maximized) { maximized_ = maximized; }
     bool windowStateMaximized() const { return maximized_; }
     void setKeyPreview(bool on) { keyPreview_ = on; }
@@ -187,6 +190,7 @@ private:
     void runModalHookSoon();
     void firstPaintShown();
     void placeForFrame();
+    void fitToScreen();
     bool previewKey(QKeyEvent* event);
     void applyWindowFlags();
 

@@ -2,6 +2,7 @@
 // modeless showing, twips, and the two drawing surfaces.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QWindow>
@@ -286,6 +287,50 @@ TEST_F(FormsTest, TheKeyboardGoesBackToTheOwnerWhenAModalFormCloses)
     EXPECT_TRUE(innerClosed);
     EXPECT_TRUE(shownActive(other)) << "the owner did not get the keyboard back";
     other.Unload();
+}
+
+// A form of fixed size asked to show maximised on a screen too small for it
+// (the table on 640 x 480) shows its whole client area, menu bar included,
+// letting the frame leave the screen first; one that fits shows whole, centred.
+TEST_F(FormsTest, ShownMaximisedOnASmallScreenTheClientAreaShowsWhole)
+{
+    const QSize screen(640, 480);
+    platform::setScreenSizePixels(screen);
+    const struct {
+        int32_t width, height;  // client twips
+        bool wider;             // than the screen
+    } cases[] = {{9630, 6690, true}, {9000, 6690, false}, {4500, 3000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        FProbe& f = FProbe::Default();
+        f.setClientSizeTwips(c.width, c.height);
+        f.menuBar()->addMenu(QStringLiteral("&File"));
+        f.setWindowStateMaximized(true);
+        f.Show();
+        ASSERT_TRUE(testsupport::waitFor([&] { return f.painted(); }));
+        QCoreApplication::processEvents();
+        const QRect client = f.geometry();  // the menu bar and the client area
+        const QRect outer = f.frameGeometry();
+        if (c.wider) {
+            // At the screen's left edge; a window system that keeps frames on
+            // the screen (this one does) puts it just inside.
+            EXPECT_LE(client.left(), f.frameMargins().left());
+        } else {
+            EXPECT_GE(client.left(), 0);
+            EXPECT_LE(client.right(), screen.width() - 1);
+        }
+        EXPECT_GE(client.top(), 0);
+        EXPECT_LE(client.bottom(), screen.height() - 1);
+        if (outer.height() <= screen.height()) {
+            // Room for the whole window: all of it, in the middle.
+            EXPECT_LE(std::abs(outer.top() + outer.bottom() + 1 - screen.height()), 1) << outer.top();
+        } else {
+            // Only the frame above the client area is cut, as little as may be.
+            EXPECT_EQ(client.bottom(), screen.height() - 1);
+        }
+        f.Unload();
+    }
+    platform::setScreenSizePixels(QSize());
 }
 
 // The activation (which may start a game or open a dialog) comes only once the
