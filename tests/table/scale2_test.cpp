@@ -10,6 +10,7 @@
 #include "platform/gdi.h"
 #include "platform/picture_box.h"
 #include "promo/FWantMore.h"
+#include "support/images.h"
 #include "support/main_window.h"
 #include "support/program_folder.h"
 #include "table/FMorlek.h"
@@ -55,17 +56,7 @@ QImage composed(QImage base, const QImage& sprite, const QImage& mask, QPoint at
     return base;
 }
 
-// The first device pixel where two images differ, empty when they are equal.
-std::string difference(const QImage& got, const QImage& want)
-{
-    if (got.size() != want.size())
-        return "sizes differ";
-    for (int y = 0; y < want.height(); ++y)
-        for (int x = 0; x < want.width(); ++x)
-            if (got.pixel(x, y) != want.pixel(x, y))
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    return {};
-}
+using testsupport::firstDifferingPixel;
 
 TEST(SurfacesAtTwiceTheDensity, ACopyTakesEveryDevicePixelOfItsLogicalBlock)
 {
@@ -91,7 +82,7 @@ TEST(SurfacesAtTwiceTheDensity, ACopyTakesEveryDevicePixelOfItsLogicalBlock)
     const QPoint at(4, 2);
     BitBlt(stage.hDC(), at.x(), at.y(), 3, 2, mask.hDC(), 0, 0, SRCAND);
     BitBlt(stage.hDC(), at.x(), at.y(), 3, 2, sprite.hDC(), 0, 0, SRCPAINT);
-    EXPECT_EQ(difference(stage.image(), composed(before, sprite.image(), mask.image(), at)), "");
+    EXPECT_EQ(firstDifferingPixel(stage.image(), composed(before, sprite.image(), mask.image(), at)), "");
     EXPECT_EQ(stage.image().pixel(8, 4), 0xFF0000FFu);
     EXPECT_EQ(stage.image().pixel(9, 4), 0xFFFF0000u);
     EXPECT_EQ(stage.image().pixel(12, 4), 0xFF008000u);  // the clear column keeps the stage
@@ -137,7 +128,7 @@ TEST_F(WantMoreAtTwiceTheDensity, TheSpeechBalloonIsComposedInDevicePixels)
     for (int tick = 1; tick <= 42; ++tick)
         f.tmrAnim_Timer();
     const QImage want = composed(backdrop, f.picSprite[0]->image(), f.picMask[0]->image(), QPoint(0, 104));
-    EXPECT_EQ(difference(f.picForm->image(), want), "");
+    EXPECT_EQ(firstDifferingPixel(f.picForm->image(), want), "");
     EXPECT_GT(sharpShare(f.picForm->image(), QRect(0, 104, 133, 145)), 0.01);
     EXPECT_GT(sharpShare(f.picSprite[0]->image(), QRect(0, 0, 133, 145)), 0.01);
 }
@@ -160,7 +151,7 @@ TEST_F(CelebrationAtTwiceTheDensity, TheBalloonsAreComposedInDevicePixels)
     const PictureBox& sprite = *f->picSprite(s.PicIndex);
     const QImage want = composed(clean, sprite.image(), f->picMask(s.PicIndex)->image(), QPoint(s.X, s.Y));
     const QRect place(s.X, s.Y, sprite.ScaleWidth(), sprite.ScaleHeight());
-    EXPECT_EQ(difference(f->picHighScore->image().copy(QRect(place.topLeft() * 2, place.size() * 2)),
+    EXPECT_EQ(firstDifferingPixel(f->picHighScore->image().copy(QRect(place.topLeft() * 2, place.size() * 2)),
                          want.copy(QRect(place.topLeft() * 2, place.size() * 2))),
               "");
     EXPECT_GT(sharpShare(f->picHighScore->image(), place), 0.01);
