@@ -758,6 +758,7 @@ QMargins dialogFrame()
     }
     return QMargins();
 }
+
 void setEndHandler(std::function<void()> handler) { gEndHandler = std::move(handler); }
 void resetProgramEnded() { gEnded = false; }
 void setEndWhenNoFormsLoaded(bool on) { gEndWhenNoForms = on; }

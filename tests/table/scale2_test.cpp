@@ -91,6 +91,18 @@ TEST(SurfacesAtTwiceTheDensity, ACopyTakesEveryDevicePixelOfItsLogicalBlock)
     BitBlt(stage.hDC(), 7, 4, 3, 2, sprite.hDC(), 0, 0, SRCCOPY);
     EXPECT_EQ(stage.image().pixel(14, 8), 0xFF0000FFu);
     EXPECT_EQ(stage.image().pixel(15, 9), 0xFF0000FFu);
+
+    // A picture of one pixel a pixel lands with each pixel a whole block.
+    QImage plain(2, 1, QImage::Format_RGB32);
+    plain.setPixel(0, 0, 0xFFFF0000u);
+    plain.setPixel(1, 0, 0xFF0000FFu);
+    HDC plainDc = platform::CreateImageDC(&plain);
+    BitBlt(stage.hDC(), 0, 0, 2, 1, plainDc, 0, 0, SRCCOPY);
+    platform::DeleteImageDC(plainDc);
+    for (const QPoint d : {QPoint(0, 0), QPoint(1, 1)}) {
+        EXPECT_EQ(stage.image().pixel(d), 0xFFFF0000u);
+        EXPECT_EQ(stage.image().pixel(d + QPoint(2, 0)), 0xFF0000FFu);
+    }
 }
 
 class WantMoreAtTwiceTheDensity : public testsupport::ProgramFolderTest {
