@@ -35,11 +35,11 @@
 #include "core/modGlobal.h"
 #include "media/FMidiErr.h"
 #include "platform/forms.h"
+#include "platform/picture_box.h"
 #include "platform/settings.h"
 #include "players/FGameOver.h"
 #include "players/FTopTen.h"
 #include "players/FUserName.h"
-#include "promo/PictureBox.h"
 #include "table/FMorlek.h"
 #include "bench_support.h"
 

@@ -2,11 +2,14 @@
 // decodes a finished picture instead of drawing each one at start.
 //
 //   make_pictures [--level N] <source folder> <output folder> <name.svg>...
+//   make_pictures [--level N] --sizes N,N,... <drawing.svg> <output folder>
 //
 // For every name (a path under the source folder, e.g. "bitmap/100.svg") it
 // writes <output folder>/<name>.png at the drawing's own size and
 // <name>@2x.png at twice that size, for screens with two device pixels to a
-// point. The drawing is rendered exactly as the program once did at run time:
+// point. The second form renders one drawing square at each of the sizes given,
+// as <output folder>/<size>.png: the program's icon, in every size a window
+// manager or a taskbar asks for. The drawing is rendered exactly as the program once did at run time:
 // premultiplied ARGB, antialiased, on a transparent fill. PNG keeps straight
 // (not premultiplied) colour; converting back on load gives the same
 // premultiplied pixels bit for bit, so the masks made from the transparency
@@ -35,9 +38,8 @@ namespace {
 // compressing.
 constexpr int kDefaultLevel = 9;
 
-QImage render(QSvgRenderer& svg, int scale)
+QImage render(QSvgRenderer& svg, QSize size)
 {
-    const QSize size = svg.defaultSize() * scale;
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -71,6 +73,38 @@ bool save(const QImage& image, const QString& path, int level)
     return false;
 }
 
+bool openDrawing(QSvgRenderer& svg, const QString& path)
+{
+    if (svg.load(path) && svg.isValid() && !svg.defaultSize().isEmpty())
+        return true;
+    std::fprintf(stderr, "make_pictures: %s is not a drawing with a size\n", qPrintable(QDir::toNativeSeparators(path)));
+    return false;
+}
+
+// Renders one drawing at each of the sizes given ("16,32,48"), as <size>.png.
+int renderSizes(const QString& sizes, const QString& path, const QDir& output, int level)
+{
+    QSvgRenderer svg;
+    if (!openDrawing(svg, path))
+        return 1;
+    if (!QDir().mkpath(output.path())) {
+        std::fprintf(stderr, "make_pictures: cannot make the folder %s\n",
+                     qPrintable(QDir::toNativeSeparators(output.path())));
+        return 1;
+    }
+    for (const QString& text : sizes.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int size = text.toInt(&ok);
+        if (!ok || size < 1 || size > 1024) {
+            std::fprintf(stderr, "make_pictures: \"%s\" is not a size from 1 to 1024\n", qPrintable(text));
+            return 2;
+        }
+        if (!save(render(svg, QSize(size, size)), output.filePath(QStringLiteral("%1.png").arg(size)), level))
+            return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -90,14 +124,21 @@ int main(int argc, char** argv)
         }
         args = args.mid(2);
     }
-    if (args.size() < 3) {
-        std::fprintf(stderr, "usage: make_pictures [--level N] <source folder> <output folder> <name.svg>...\n");
-        return 2;
-    }
     if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans"))) {
         std::fprintf(stderr, "make_pictures: the font \"DejaVu Sans\" is not installed "
                              "(Debian package fonts-dejavu-core; scripts/install-deps installs it)\n");
         return 1;
+    }
+    if (!args.isEmpty() && args[0] == QLatin1String("--sizes")) {
+        if (args.size() != 4) {
+            std::fprintf(stderr, "usage: make_pictures [--level N] --sizes N,N,... <drawing.svg> <output folder>\n");
+            return 2;
+        }
+        return renderSizes(args[1], args[2], QDir(args[3]), level);
+    }
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: make_pictures [--level N] <source folder> <output folder> <name.svg>...\n");
+        return 2;
     }
 
     const QDir source(args[0]);
@@ -108,12 +149,9 @@ int main(int argc, char** argv)
             return 2;
         }
         const QString path = source.filePath(name);
-        QSvgRenderer svg(path);
-        if (!svg.isValid() || svg.defaultSize().isEmpty()) {
-            std::fprintf(stderr, "make_pictures: %s is not a drawing with a size\n",
-                         qPrintable(QDir::toNativeSeparators(path)));
+        QSvgRenderer svg;
+        if (!openDrawing(svg, path))
             return 1;
-        }
         QString base = name;
         base.chop(4);  // ".svg"
         const QString target = output.filePath(base);
@@ -122,8 +160,8 @@ int main(int argc, char** argv)
                          qPrintable(QDir::toNativeSeparators(target)));
             return 1;
         }
-        if (!save(render(svg, 1), target + QStringLiteral(".png"), level) ||
-            !save(render(svg, 2), target + QStringLiteral("@2x.png"), level))
+        if (!save(render(svg, svg.defaultSize()), target + QStringLiteral(".png"), level) ||
+            !save(render(svg, svg.defaultSize() * 2), target + QStringLiteral("@2x.png"), level))
             return 1;
     }
     return 0;

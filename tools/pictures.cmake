@@ -33,6 +33,24 @@ foreach(f ${MORLEK_PICTURE_SOURCES})
   list(APPEND MORLEK_PICTURE_FILES ${MORLEK_PICTURE_DIR}/${base}.png ${MORLEK_PICTURE_DIR}/${base}@2x.png)
 endforeach()
 
+# The program's icon (the launcher's picture, icon/102.svg) in every size a
+# window manager or a taskbar asks for: ":/program_icon/<size>.png".
+set(MORLEK_ICON_SOURCE ${MORLEK_PICTURE_SOURCE_DIR}/icon/102.svg)
+set(MORLEK_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(MORLEK_ICON_FILES)
+foreach(size ${MORLEK_ICON_SIZES})
+  list(APPEND MORLEK_ICON_FILES ${MORLEK_PICTURE_DIR}/program_icon/${size}.png)
+endforeach()
+string(REPLACE ";" "," MORLEK_ICON_SIZE_LIST "${MORLEK_ICON_SIZES}")
+add_custom_command(
+  OUTPUT ${MORLEK_ICON_FILES}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+          $<TARGET_FILE:make_pictures> --sizes ${MORLEK_ICON_SIZE_LIST} ${MORLEK_ICON_SOURCE}
+          ${MORLEK_PICTURE_DIR}/program_icon
+  DEPENDS make_pictures ${MORLEK_ICON_SOURCE}
+  COMMENT "Rendering the program's icon"
+  VERBATIM)
+
 add_custom_command(
   OUTPUT ${MORLEK_PICTURE_FILES}
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
@@ -44,6 +62,7 @@ add_custom_command(
 if(NOT TARGET morlek_generated_assets)
   add_custom_target(morlek_generated_assets)
 endif()
+list(APPEND MORLEK_PICTURE_FILES ${MORLEK_ICON_FILES})
 add_custom_target(morlek_pictures DEPENDS ${MORLEK_PICTURE_FILES})
 add_dependencies(morlek_generated_assets morlek_pictures)
 

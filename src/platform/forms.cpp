@@ -14,12 +14,14 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
 #include <unistd.h>
 
 #include "platform/controls.h"
+#include "platform/resources.h"
 #include "platform/vbtext.h"
 
 namespace {
@@ -30,6 +32,8 @@ namespace {
 std::map<Form::Border, QMargins> gKnownFrames;
 
 QList<Form*> gLoaded;
+// The forms on screen, the one shown last at the end.
+QList<Form*> gShownOrder;
 bool gEnded = false;
 bool gEndWhenNoForms = false;
 std::function<void()> gEndHandler;
@@ -211,6 +215,7 @@ Form::Form(const QString& name) : QWidget(nullptr), name_(name)
 Form::~Form()
 {
     gLoaded.removeAll(this);
+    gShownOrder.removeAll(this);
     if (qApp)
         qApp->removeEventFilter(this);
     platform::DeleteImageDC(dc_);
@@ -241,16 +246,29 @@ void Form::Show(int16_t modal)
         return;
     const bool isModal = modal == vbModal;
     if (isModal && windowModality() != Qt::ApplicationModal) {
-        // The window system takes a window's modality only as it is shown:
-        // set after, the window would not block the others at all.
+        // The window system takes a window's modality and owner only as it is
+        // shown: set after, the window would not block the others at all.
+        QWidget* owner = platform::modalOwner(this);
         if (isVisible())
             hide();
+        owner_ = owner;
+        applyWindowFlags();
         setWindowModality(Qt::ApplicationModal);
+        platform::setOwner(this, owner);
+    } else if (!isModal && owner_ && !isVisible()) {
+        owner_ = nullptr;
+        applyWindowFlags();
+        platform::setOwner(this, nullptr);
     }
+    gShownOrder.removeAll(this);
+    gShownOrder.append(this);
     if (maximized_)
-        showMaximized();
-    else
-        show();
+        fitToScreen();
+    show();
+    // Shown, the window may have taken its place as the frame's: again, by
+    // the client area.
+    if (maximized_)
+        fitToScreen();
     raise();
     activateWindow();
     scheduleActivate();
@@ -258,6 +276,7 @@ void Form::Show(int16_t modal)
         return;
 
     QPointer<Form> guard(this);
+    const QPointer<QWidget> owner(owner_);
     QEventLoop loop;
     modalLoop_ = &loop;
     if (gModalHook) {
@@ -275,6 +294,8 @@ void Form::Show(int16_t modal)
         if (!isVisible())
             setWindowModality(Qt::NonModal);
     }
+    if (!guard || !isVisible())
+        platform::returnFocus(owner);
 }
 
 void Form::runModalHookSoon()
@@ -375,6 +396,11 @@ void Form::placeForFrame()
         return;
     const QMargins real = windowHandle()->frameMargins();
     gKnownFrames[border_] = real;
+    if (maximized_) {
+        if (real != movedWithFrame_)
+            fitToScreen();
+        return;
+    }
     // Until the window system tells a frame other than the one the window was
     // placed with, there is nothing to correct (it may tell it a little later).
     if (real == movedWithFrame_)
@@ -394,6 +420,28 @@ void Form::placeForFrame()
     // Placed by its client area, inside the frame just told: the widget may
     // not have heard of that frame yet, and would place by the old one.
     setGeometry(QRect(outer + QPoint(real.left(), real.top()), size()));
+}
+
+void Form::fitToScreen()
+{
+    const QSize screen = screenPixels();
+    const QMargins frame = frameMargins();
+    movedWithFrame_ = frame;
+    // Along each axis: the whole window centred where it fits; else the whole
+    // client area, with as much of the frame before it as the room leaves;
+    // else the client area from its start.
+    auto place = [](int room, int size, int before, int after) {
+        if (size + before + after <= room)
+            return (room - size - before - after) / 2 + before;
+        if (size <= room)
+            return std::min(before, room - size);
+        return 0;
+    };
+    const QPoint client(place(screen.width(), width(), frame.left(), frame.right()),
+                        place(screen.height(), height(), frame.top(), frame.bottom()));
+    // Placed by its client area: the widget may not have heard of the frame
+    // just told yet.
+    setGeometry(QRect(client, size()));
 }
 
 void Form::paintEvent(QPaintEvent* event)
@@ -419,17 +467,32 @@ int32_t Form::ScaleHeight() const { return client_->height() * TwipsPerPixelY();
 void Form::setBorder(Border border)
 {
     border_ = border;
-    Qt::WindowFlags flags = Qt::Window;
-    switch (border) {
+    applyWindowFlags();
+}
+
+void Form::setMinButton(bool on)
+{
+    minButton_ = on;
+    applyWindowFlags();
+}
+
+void Form::applyWindowFlags()
+{
+    // An owned window is a dialog to the window manager: it keeps it above its
+    // owner, iconifies it with the owner and gives it no taskbar entry.
+    Qt::WindowFlags flags = owner_ ? Qt::WindowFlags(Qt::Dialog) : Qt::WindowFlags(Qt::Window);
+    switch (border_) {
     case Border::None: flags |= Qt::FramelessWindowHint; break;
     case Border::FixedSingle:
     case Border::FixedDialog:
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-        if (border == Border::FixedSingle)
+        if (minButton_ && !owner_)
             flags |= Qt::WindowMinimizeButtonHint;
         break;
     case Border::Sizable: break;
     }
+    if (flags == windowFlags())
+        return;
     const bool visible = isVisible();
     setWindowFlags(flags);
     if (visible)
@@ -557,9 +620,15 @@ void Form::scheduleActivate()
 void Form::activateSoon()
 {
     QTimer::singleShot(0, this, [this] {
-        activatePending_ = false;
-        if (loaded_ && isVisible())
+        // One activation at a time: the keyboard coming back from a dialog
+        // that the handler itself opened is no new activation.
+        if (loaded_ && isVisible()) {
+            QPointer<Form> guard(this);
             Form_Activate();
+            if (!guard)
+                return;
+        }
+        activatePending_ = false;
     });
 }
 
@@ -694,6 +763,8 @@ void InitializeLook()
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(8.25);
     QApplication::setFont(font);
+    // Every window, message boxes included, shows the game's own icon.
+    QApplication::setWindowIcon(ProgramIcon());
 }
 
 QList<Form*> loadedForms() { return gLoaded; }
@@ -711,6 +782,50 @@ void End()
 }
 
 bool programEnded() { return gEnded; }
+
+QWidget* modalOwner(const QWidget* except)
+{
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != except && active->isVisible())
+        return active;
+    for (auto it = gShownOrder.crbegin(); it != gShownOrder.crend(); ++it)
+        if (*it != except && (*it)->isVisible())
+            return *it;
+    return nullptr;
+}
+
+void setOwner(QWidget* window, QWidget* owner)
+{
+    if (!window->windowHandle())
+        (void)window->winId();  // makes the native window
+    if (!owner || !owner->windowHandle())
+        owner = nullptr;
+    if (QWindow* handle = window->windowHandle())
+        handle->setTransientParent(owner ? owner->windowHandle() : nullptr);
+}
+
+void returnFocus(QWidget* owner)
+{
+    if (!owner || !owner->isVisible() || owner->isMinimized())
+        return;
+    // Without a window manager nobody else hands the keyboard on: it would
+    // stay with the closed window until the user clicks.
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != owner && active->isVisible())
+        return;
+    owner->activateWindow();
+}
+
+QMargins dialogFrame()
+{
+    for (const Form::Border border : {Form::Border::FixedDialog, Form::Border::FixedSingle}) {
+        const auto known = gKnownFrames.find(border);
+        if (known != gKnownFrames.end())
+            return known->second;
+    }
+    return QMargins();
+}
+
 void setEndHandler(std::function<void()> handler) { gEndHandler = std::move(handler); }
 void resetProgramEnded() { gEnded = false; }
 void setEndWhenNoFormsLoaded(bool on) { gEndWhenNoForms = on; }

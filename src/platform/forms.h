@@ -75,7 +75,10 @@ public:
     bool Load();
     bool Loaded() const { return loaded_; }
     // Shows the form; a modal show returns once the form is hidden or unloaded,
-    // and until then no other window of the program takes input.
+    // and until then no other window of the program takes input. A modal form
+    // belongs to the window that was active when it opened: it stays above
+    // that window, goes down and comes back with it, and hands the keyboard
+    // back to it when it closes.
     void Show(int16_t modal = vbModeless);
     void Hide();
     // Form_QueryUnload then Form_Unload; either may cancel (result false).
@@ -100,9 +103,15 @@ public:
     int32_t ScaleWidth() const;
     int32_t ScaleHeight() const;
 
+    // A fixed border offers only the close box, unless the minimise button is
+    // asked for (a modal form never has one: it goes down with its owner).
     void setBorder(Border border);
     Border border() const { return border_; }
+    void setMinButton(bool on);
     void setClientSizeTwips(int32_t width, int32_t height);
+    // A form of fixed size cannot grow to the screen: shown maximised, it is
+    // placed so that its client area (menu bar included) shows as whole as the
+    // screen allows, the frame leaving the screen first.
     void setWindowStateMaximized(bool maximized) { maximized_ = maximized; }
     bool windowStateMaximized() const { return maximized_; }
     void setKeyPreview(bool on) { keyPreview_ = on; }
@@ -181,12 +190,17 @@ private:
     void runModalHookSoon();
     void firstPaintShown();
     void placeForFrame();
+    void fitToScreen();
     bool previewKey(QKeyEvent* event);
+    void applyWindowFlags();
 
     QString name_;
     QWidget* client_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     Border border_ = Border::FixedSingle;
+    bool minButton_ = false;
+    // The window a modal showing belongs to (none while shown modeless).
+    QPointer<QWidget> owner_;
     bool loaded_ = false;
     bool loading_ = false;
     bool unloading_ = false;
@@ -319,4 +333,18 @@ bool programEnded();
 
 // When on, the run ends once the last form has unloaded.
 void setEndWhenNoFormsLoaded(bool on);
+
+// The window a modal window opened now belongs to: the program's active
+// window, or when none is active (a display without a window manager between
+// two windows) the last shown window of the program that is still visible.
+// Never `except` itself; null when no window is on screen.
+QWidget* modalOwner(const QWidget* except = nullptr);
+// Makes window the transient (owned) window of owner before it is shown.
+void setOwner(QWidget* window, QWidget* owner);
+// Gives the keyboard back to owner after a modal window it owned closed,
+// unless another window of the program has taken it meanwhile.
+void returnFocus(QWidget* owner);
+// The frame the window system draws around a dialog, as measured on one
+// already shown (none known yet: no frame).
+QMargins dialogFrame();
 }  // namespace platform

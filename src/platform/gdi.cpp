@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 struct DeviceContext {
@@ -10,6 +12,12 @@ struct DeviceContext {
 };
 
 namespace platform {
+qreal SurfacePixelRatio()
+{
+    const qreal screen = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    return std::max(1.0, std::ceil(screen - 1e-6));
+}
+
 HDC CreateImageDC(QImage* image, std::function<void(const QRect&)> changed)
 {
     return new DeviceContext{image, std::move(changed)};
@@ -33,6 +41,8 @@ MaskedSprite SplitByAlpha(const QImage& picture)
     // Straight (not premultiplied) colour, so an edge pixel keeps its full colour.
     const QImage src = picture.convertToFormat(QImage::Format_ARGB32);
     MaskedSprite out{QImage(src.size(), QImage::Format_RGB32), QImage(src.size(), QImage::Format_RGB32)};
+    out.sprite.setDevicePixelRatio(picture.devicePixelRatio());
+    out.mask.setDevicePixelRatio(picture.devicePixelRatio());
     for (int y = 0; y < src.height(); ++y) {
         const auto* s = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
         auto* sp = reinterpret_cast<uint32_t*>(out.sprite.scanLine(y));
@@ -78,6 +88,24 @@ void rasterRow(uint32_t* dp, const uint32_t* sp, int n, uint32_t rop)
 }
 }  // namespace
 
+namespace {
+// A logical rectangle in the pixels of an image with the given ratio.
+QRect toDevice(const QRect& r, qreal ratio)
+{
+    if (ratio == 1.0)
+        return r;
+    const auto at = [ratio](int v) { return int(std::lround(v * ratio)); };
+    return QRect(QPoint(at(r.left()), at(r.top())), QPoint(at(r.left() + r.width()) - 1, at(r.top() + r.height()) - 1));
+}
+
+// An image's extent in logical pixels.
+QRect logicalRect(const QImage& image)
+{
+    const qreal ratio = image.devicePixelRatio();
+    return QRect(0, 0, int(image.width() / ratio), int(image.height() / ratio));
+}
+}  // namespace
+
 int32_t BitBlt(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, int32_t xs,
                int32_t ys, uint32_t rop)
 {
@@ -88,11 +116,11 @@ int32_t BitBlt(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, in
     // Clip the block against both images, moving source and destination together.
     QRect dr(x, y, w, h);
     QRect sr(xs, ys, w, h);
-    const QRect sClip = sr.intersected(s->rect());
+    const QRect sClip = sr.intersected(logicalRect(*s));
     dr.adjust(sClip.left() - sr.left(), sClip.top() - sr.top(), sClip.right() - sr.right(),
               sClip.bottom() - sr.bottom());
     sr = sClip;
-    const QRect dClip = dr.intersected(d->rect());
+    const QRect dClip = dr.intersected(logicalRect(*d));
     sr.adjust(dClip.left() - dr.left(), dClip.top() - dr.top(), dClip.right() - dr.right(),
               dClip.bottom() - dr.bottom());
     dr = dClip;
@@ -100,9 +128,18 @@ int32_t BitBlt(HDC dest, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, in
         return 1;
     if (d->format() != QImage::Format_RGB32 || s->format() != QImage::Format_RGB32)
         return 0;
-    // A block copied within one image may overlap itself: take it out first.
+    // From here on in each image's own pixels.
+    dr = toDevice(dr, d->devicePixelRatio()).intersected(d->rect());
+    sr = toDevice(sr, s->devicePixelRatio()).intersected(s->rect());
     QImage block;
-    if (d == s && dr.intersects(sr)) {
+    if (sr.size() != dr.size()) {
+        // Surfaces of different ratios: the source block is brought to the
+        // destination's pixels, each pixel repeated or dropped whole.
+        block = s->copy(sr).scaled(dr.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        s = &block;
+        sr = block.rect();
+    } else if (d == s && dr.intersects(sr)) {
+        // A block copied within one image may overlap itself: take it out first.
         block = s->copy(sr);
         s = &block;
         sr.moveTo(0, 0);

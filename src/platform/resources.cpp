@@ -1,9 +1,11 @@
 #include "platform/resources.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImageReader>
+#include <QPixmap>
 
 #include "platform/vberror.h"
 
@@ -27,10 +29,11 @@ QImage readPng(const QString& path)
 // The picture "<base>.png" (made at build time, with "<base>@2x.png" beside
 // it for dense screens) at `size` points, its own size when invalid, in
 // premultiplied ARGB at the screen's pixel ratio. Null when it is missing.
-QImage load(const QString& base, QSize size)
+QImage load(const QString& base, QSize size, qreal ratio = 0)
 {
     static QHash<QString, QImage> cache;
-    const qreal ratio = pixelRatio();
+    if (ratio <= 0)
+        ratio = pixelRatio();
     const QString key = QStringLiteral("%1@%2x%3@%4").arg(base).arg(size.width()).arg(size.height()).arg(ratio);
     const auto it = cache.constFind(key);
     if (it != cache.constEnd())
@@ -83,11 +86,23 @@ QByteArray LoadResData(int32_t id, const QString& type)
 }
 
 namespace platform {
-QImage LoadPicture(const QString& name, QSize size)
+QImage LoadPicture(const QString& name, QSize size, qreal ratio)
 {
-    const QImage image = load(QStringLiteral(":/pictures/") + name, size);
+    const QImage image = load(QStringLiteral(":/pictures/") + name, size, ratio);
     if (image.isNull())
         Err.Raise(vberr::InvalidPicture, QStringLiteral("Invalid picture: %1").arg(name));
     return image;
+}
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    const QDir folder(QStringLiteral(":/program_icon"));
+    for (const QString& name : folder.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+        const QImage image = readPng(folder.filePath(name));
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
 }
 }  // namespace platform

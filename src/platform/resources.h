@@ -3,6 +3,7 @@
 // pictures (drawn at build time, at their own size and at twice it) and WAVE
 // sounds.
 #include <QByteArray>
+#include <QIcon>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -20,6 +21,11 @@ QByteArray LoadResData(int32_t id, const QString& type);
 
 namespace platform {
 // A named picture of the program (":/pictures/<name>.png"), at its own size or
-// the size asked for, at the screen's pixel ratio. Missing: Err 481, null image.
-QImage LoadPicture(const QString& name, QSize size = QSize());
+// the size asked for, at the screen's pixel ratio or the one asked for.
+// Missing: Err 481, null image.
+QImage LoadPicture(const QString& name, QSize size = QSize(), qreal ratio = 0);
+
+// The program's own icon, the launcher's picture, drawn at every size a window
+// manager or a taskbar asks for (each size its own drawing, none scaled).
+QIcon ProgramIcon();
 }  // namespace platform

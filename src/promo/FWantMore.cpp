@@ -37,20 +37,23 @@ constexpr int32_t kCaptiveX = 172;
 constexpr int32_t kCaptiveStartY = 251;
 constexpr int32_t kHoverX = 158;
 
-// A picture of the program at its own size, one image pixel per screen pixel.
-QImage picture(const QString& name)
+// A picture of the program at its own size, in the sprite surfaces' device
+// pixels, so that it lands on them pixel for pixel.
+QImage picture(const QString& name, qreal ratio = platform::SurfacePixelRatio())
 {
-    QImage img = platform::LoadPicture(name);
-    if (img.isNull()) {
+    QImage img = platform::LoadPicture(name, QSize(), ratio);
+    if (img.isNull())
         Err.Clear();  // a missing picture leaves its surface blank; the scene goes on
-        return img;
-    }
-    if (img.devicePixelRatio() != 1.0) {
-        const QSize logical = (QSizeF(img.size()) / img.devicePixelRatio()).toSize();
-        img = img.scaled(logical, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        img.setDevicePixelRatio(1.0);
-    }
     return img;
+}
+
+// The part of a picture inside a logical rectangle, at the picture's ratio.
+QImage part(const QImage& img, const QRect& logical)
+{
+    const qreal ratio = img.devicePixelRatio();
+    QImage out = img.copy(QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio).toRect());
+    out.setDevicePixelRatio(ratio);
+    return out;
 }
 
 // A sprite and its mask from a picture's transparency, made once per run.
@@ -109,10 +112,12 @@ FWantMore::FWantMore() : FormOf<FWantMore>(QStringLiteral("FWantMore"))
     picDest2 = new PictureBox(c, kPenguinW, kPenguinH);
     picDest2->move(296, 248);
 
-    cmdVisitWebPage = new PictureButton(c, picture(QStringLiteral("promo_visit")));
+    // The button's face is drawn by the painter at the screen's own ratio;
+    // the pointer image stays at one pixel a pixel.
+    cmdVisitWebPage = new PictureButton(c, picture(QStringLiteral("promo_visit"), 0));
     cmdVisitWebPage->setGeometry(88, 272, 185, 25);
     cmdVisitWebPage->setToolTip(maker::WebAddress);
-    const QImage hand = picture(QStringLiteral("hand"));
+    const QImage hand = picture(QStringLiteral("hand"), 1.0);
     if (!hand.isNull())
         cmdVisitWebPage->setCursor(QCursor(QPixmap::fromImage(hand), 9, 1));
     setDefaultButton(cmdVisitWebPage);
@@ -177,7 +182,7 @@ void FWantMore::loadPictures()
     picForm->setPicture(picture(QStringLiteral("promo_backdrop")));
     const QImage penguins = picture(QStringLiteral("promo_penguins"));
     picHidden->setPicture(penguins);
-    const QImage still = penguins.copy(0, 0, kPenguinW, kPenguinH);
+    const QImage still = part(penguins, QRect(0, 0, kPenguinW, kPenguinH));
     picDest->setPicture(still);
     picDest2->setPicture(still);
 
@@ -197,7 +202,7 @@ void FWantMore::loadPictures()
     // One mask, frame 0's, serves every UFO frame.
     const auto& ufo = sprite(QStringLiteral("promo_ufo"));
     picUFO->setPicture(ufo.sprite);
-    picUFOMask->setPicture(ufo.mask.copy(0, 0, picUFOMask->ScaleWidth(), picUFOMask->ScaleHeight()));
+    picUFOMask->setPicture(part(ufo.mask, QRect(0, 0, picUFOMask->ScaleWidth(), picUFOMask->ScaleHeight())));
 
     const auto& ray = sprite(QStringLiteral("promo_ray"));
     picRay->setPicture(ray.sprite);

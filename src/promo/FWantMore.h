@@ -12,7 +12,7 @@
 
 #include "platform/controls.h"
 #include "platform/forms.h"
-#include "promo/PictureBox.h"
+#include "platform/picture_box.h"
 #include "promo/modAnimation.h"
 
 // ---- the scene: one record per act, zero at every opening ------------------

@@ -1,7 +1,7 @@
 #include "promo/modAnimation.h"
 
 #include "platform/gdi.h"
-#include "promo/PictureBox.h"
+#include "platform/picture_box.h"
 
 namespace {
 

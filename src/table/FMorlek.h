@@ -11,6 +11,7 @@
 #include "core/MainWindowLink.h"
 #include "platform/controls.h"
 #include "platform/forms.h"
+#include "platform/picture_box.h"
 #include "players/topten.h"
 #include "promo/modAnimation.h"
 #include "rules/cards.h"

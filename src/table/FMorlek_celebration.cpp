@@ -9,8 +9,8 @@
 #include "core/modGlobal.h"
 #include "media/CMidiFile.h"
 #include "media/FMidiErr.h"
+#include "platform/picture_box.h"
 #include "platform/resources.h"
-#include "promo/PictureBox.h"
 #include "table/FMorlek.h"
 
 namespace {
@@ -95,11 +95,14 @@ void FMorlek::LoadCelebrationPictures()
     if (mbCelebrationPicturesLoaded)
         return;
     mbCelebrationPicturesLoaded = true;
-    picHighScore->setPicture(platform::LoadPicture(QStringLiteral("celebrate_board")));
+    // In the surfaces' device pixels: the balloons and their masks land on
+    // them pixel for pixel.
+    const qreal ratio = platform::SurfacePixelRatio();
+    picHighScore->setPicture(platform::LoadPicture(QStringLiteral("celebrate_board"), QSize(), ratio));
     for (int p = 0; p < 3; ++p) {
         const BalloonPicture& b = kBalloons[p];
         const platform::MaskedSprite split = platform::SplitByAlpha(
-            platform::LoadPicture(QString::fromLatin1(b.name), QSize(b.width, b.height)));
+            platform::LoadPicture(QString::fromLatin1(b.name), QSize(b.width, b.height), ratio));
         picSprite[p]->setPicture(split.sprite);
         picMask[p]->setPicture(split.mask);
     }

@@ -5,7 +5,7 @@
 #include "media/CMidiFile.h"
 #include "media/FMidiErr.h"
 #include "platform/cards.h"
-#include "promo/PictureBox.h"
+#include "platform/picture_box.h"
 
 void FMorlek::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode)
 {

@@ -49,6 +49,7 @@ FMorlek::MilestoneHook& milestoneHook()
 FMorlek::FMorlek() : FormOf<FMorlek>(QStringLiteral("FMorlek"))
 {
     setBorder(Border::FixedSingle);
+    setMinButton(true);
     setClientSizeTwips(9630, 6690);
     setKeyPreview(true);
     // The table picture is a pixel narrower than the client area; the rim's

@@ -1,6 +1,8 @@
 // The form runtime: default instances, the life-cycle events, modal and
 // modeless showing, twips, and the two drawing surfaces.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QWindow>
@@ -204,6 +206,134 @@ TEST_F(FormsTest, AModalFormBlocksInputToEveryOtherWindow)
     clickOther();
     EXPECT_EQ(FOther::events.join(' ').toStdString(), "MouseDown Click");
     other.Unload();
+}
+
+// A dialog opened from inside a modal one.
+class FInner : public FormOf<FInner> {
+public:
+    FInner() : FormOf<FInner>(QStringLiteral("FInner"))
+    {
+        setBorder(Border::FixedDialog);
+        setClientSizeTwips(2000, 1000);
+    }
+};
+
+bool shownActive(QWidget& w)
+{
+    return testsupport::waitFor([&] { return w.isVisible() && QApplication::activeWindow() == &w; });
+}
+
+// A modal form belongs to the window that was active when it opened: the
+// window manager is told its owner and a dialog's type, and it offers neither
+// a minimise nor a maximise button (it goes down with its owner), even where
+// the form asked for one; the window that shows modeless keeps its button.
+TEST_F(FormsTest, AModalFormNamesItsOwnerAndOffersOnlyTheCloseBox)
+{
+    FOther& other = FOther::Default();
+    other.setMinButton(true);
+    other.Show();
+    ASSERT_TRUE(shownActive(other));
+    EXPECT_EQ(other.windowType(), Qt::Window);
+    EXPECT_TRUE(other.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(other.windowHandle()->transientParent(), nullptr);
+
+    auto onlyTheCloseBox = [](QWidget& w) {
+        const Qt::WindowFlags flags = w.windowFlags();
+        EXPECT_EQ(w.windowType(), Qt::Dialog);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_TRUE(flags & Qt::WindowTitleHint);
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    };
+    bool inner = false;
+    testsupport::onNextModal<FProbe>([&](FProbe& probe) {
+        EXPECT_EQ(probe.windowHandle()->transientParent(), other.windowHandle());
+        onlyTheCloseBox(probe);
+        ASSERT_TRUE(shownActive(probe));
+        // A dialog of the dialog belongs to the dialog.
+        testsupport::onNextModal<FInner>([&](FInner& d) {
+            inner = true;
+            EXPECT_EQ(d.windowHandle()->transientParent(), probe.windowHandle());
+            onlyTheCloseBox(d);
+            d.Unload();
+        });
+        FInner::Default().Show(vbModal);
+        probe.Unload();
+    });
+    FProbe& probe = FProbe::Default();
+    probe.setMinButton(true);
+    probe.Show(vbModal);
+    EXPECT_TRUE(inner);
+    other.Unload();
+}
+
+// When a modal form closes, the window it belonged to has the keyboard again
+// at once, also where no window manager hands it on: its shortcuts work
+// without a click on it first.
+TEST_F(FormsTest, TheKeyboardGoesBackToTheOwnerWhenAModalFormCloses)
+{
+    FOther& other = FOther::Default();
+    other.Show();
+    ASSERT_TRUE(shownActive(other));
+    bool innerClosed = false;
+    testsupport::onNextModal<FProbe>([&](FProbe& probe) {
+        ASSERT_TRUE(shownActive(probe));
+        testsupport::onNextModal<FInner>([&](FInner& d) {
+            ASSERT_TRUE(shownActive(d));
+            d.Unload();
+        });
+        FInner::Default().Show(vbModal);
+        innerClosed = true;
+        EXPECT_TRUE(shownActive(probe)) << "the outer dialog did not get the keyboard back";
+        probe.Unload();
+    });
+    FProbe::Default().Show(vbModal);
+    EXPECT_TRUE(innerClosed);
+    EXPECT_TRUE(shownActive(other)) << "the owner did not get the keyboard back";
+    other.Unload();
+}
+
+// A form of fixed size asked to show maximised on a screen too small for it
+// (the table on 640 x 480) shows its whole client area, menu bar included,
+// letting the frame leave the screen first; one that fits shows whole, centred.
+TEST_F(FormsTest, ShownMaximisedOnASmallScreenTheClientAreaShowsWhole)
+{
+    const QSize screen(640, 480);
+    platform::setScreenSizePixels(screen);
+    const struct {
+        int32_t width, height;  // client twips
+        bool wider;             // than the screen
+    } cases[] = {{9630, 6690, true}, {9000, 6690, false}, {4500, 3000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        FProbe& f = FProbe::Default();
+        f.setClientSizeTwips(c.width, c.height);
+        f.menuBar()->addMenu(QStringLiteral("&File"));
+        f.setWindowStateMaximized(true);
+        f.Show();
+        ASSERT_TRUE(testsupport::waitFor([&] { return f.painted(); }));
+        QCoreApplication::processEvents();
+        const QRect client = f.geometry();  // the menu bar and the client area
+        const QRect outer = f.frameGeometry();
+        if (c.wider) {
+            // At the screen's left edge; a window system that keeps frames on
+            // the screen (this one does) puts it just inside.
+            EXPECT_LE(client.left(), f.frameMargins().left());
+        } else {
+            EXPECT_GE(client.left(), 0);
+            EXPECT_LE(client.right(), screen.width() - 1);
+        }
+        EXPECT_GE(client.top(), 0);
+        EXPECT_LE(client.bottom(), screen.height() - 1);
+        if (outer.height() <= screen.height()) {
+            // Room for the whole window: all of it, in the middle.
+            EXPECT_LE(std::abs(outer.top() + outer.bottom() + 1 - screen.height()), 1) << outer.top();
+        } else {
+            // Only the frame above the client area is cut, as little as may be.
+            EXPECT_EQ(client.bottom(), screen.height() - 1);
+        }
+        f.Unload();
+    }
+    platform::setScreenSizePixels(QSize());
 }
 
 // The activation (which may start a game or open a dialog) comes only once the

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPainter>
 #include <QProcess>
 #include <QSvgRenderer>
@@ -22,12 +23,12 @@ const QString kSources = QStringLiteral(MORLEK_PICTURE_SOURCE_DIR);
 
 // The drawing rendered as the program draws it: premultiplied ARGB,
 // antialiased, on a transparent fill, at `scale` times its own size.
-QImage renderSvg(const QString& path, int scale)
+QImage renderSvg(const QString& path, int scale, QSize square = QSize())
 {
     QSvgRenderer svg(path);
     if (!svg.isValid())
         return QImage();
-    const QSize size = svg.defaultSize() * scale;
+    const QSize size = square.isValid() ? square : svg.defaultSize() * scale;
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -133,6 +134,22 @@ TEST(Pictures, AnotherSizeIsScaledFromTheOwnPicture)
     EXPECT_EQ(half.pixel(27, 23), own.scaled(54, 46, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(27, 23));
     // The own size again is the cached full picture, not the scaled one.
     EXPECT_EQ(platform::LoadPicture(QStringLiteral("helppot")), own);
+}
+
+// The windows' icon is the launcher's drawing, drawn afresh at every size a
+// window manager may ask for (none scaled from another), and every window of
+// the program has it.
+TEST(Pictures, TheProgramIconIsTheLaunchersDrawingAtEverySize)
+{
+    const QIcon icon = platform::ProgramIcon();
+    const QList<QSize> sizes = icon.availableSizes();
+    for (const int n : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(sizes.contains(QSize(n, n)));
+        const QImage got = icon.pixmap(QSize(n, n), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(firstDifference(got, renderSvg(kSources + QStringLiteral("/icon/102.svg"), 1, QSize(n, n))), "");
+    }
+    EXPECT_EQ(QGuiApplication::windowIcon().availableSizes(), sizes);
 }
 
 TEST(Pictures, MissingOnesSetTheirErrors)

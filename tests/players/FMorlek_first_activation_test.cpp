@@ -1,6 +1,7 @@
 // The main window's first activation: the player dialog first, a game only
 // after it was confirmed, the end of the run after Exit, and the one switch
 // to the program folder's database when the chosen one is lost meanwhile.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -81,6 +82,9 @@ TEST_F(FirstActivation, AConfirmedPlayerSitsAtTheTableAndTheFirstGameStarts)
     EXPECT_EQ(gUser.UserID, 5);
     EXPECT_EQ(gUser.NumGames, 2);
     EXPECT_EQ(f->miMoney3, 195);
+    // The table has the keyboard back from the dialog: its shortcuts work
+    // without a click on it first.
+    EXPECT_TRUE(testsupport::waitFor([&] { return QApplication::activeWindow() == f; }));
 }
 
 TEST_F(FirstActivation, ExitEndsTheRunWithoutAGame)

@@ -13,6 +13,7 @@
 #include "platform/shell.h"
 #include "platform/sound.h"
 #include "promo/FWantMore.h"
+#include "support/images.h"
 #include "support/modal.h"
 #include "support/program_folder.h"
 #include "support/sound_recorder.h"
@@ -36,16 +37,7 @@ QImage composite(QImage base, const PictureBox& sprite, int sx, const PictureBox
 }
 
 // The first differing pixel as text, empty when the images are equal.
-std::string difference(const QImage& got, const QImage& want)
-{
-    if (got.size() != want.size())
-        return "sizes differ";
-    for (int y = 0; y < want.height(); ++y)
-        for (int x = 0; x < want.width(); ++x)
-            if (got.pixel(x, y) != want.pixel(x, y))
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    return {};
-}
+constexpr auto difference = &testsupport::firstDifferingPixel;
 
 QImage penguinFrame(const FWantMore& f, int frame) { return f.picHidden->image().copy(frame * 54, 0, 50, 60); }
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/gdi.h"
-#include "promo/PictureBox.h"
+#include "platform/picture_box.h"
 #include "promo/modAnimation.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
-// A picture box: a control that owns a drawing surface (an RGB32 image one
-// pixel per pixel) addressed through its device context. Drawing calls change
+// A picture box: a control that owns a drawing surface (an RGB32 image that
+// holds the screen's device pixels, see SurfacePixelRatio) addressed through its
+// device context in logical pixels. Drawing calls change
 // the surface at once; the screen catches up at the next Refresh. A box that is
 // never shown is an off-screen picture, as the sprite strips and work surfaces
 // of the animations are. The surface's memory is taken the first time anything
@@ -27,18 +28,22 @@ public:
         surface();
         return dc_;
     }
-    // The surface's size in pixels.
+    // The surface's size in logical pixels.
     int32_t ScaleWidth() const { return size_.width(); }
     int32_t ScaleHeight() const { return size_.height(); }
+    // Device pixels to a logical pixel of the surface.
+    qreal pixelRatio() const { return ratio_; }
 
     // Wipes the surface to the back colour and puts the picture at its top-left
-    // (a larger picture is cut at the surface's edges).
+    // (a larger picture is cut at the surface's edges). A picture at the
+    // surface's ratio lands pixel for pixel.
     void setPicture(const QImage& picture);
     void setBackColor(const QColor& color);
     // Shows on screen what was drawn since the last refresh; nothing to do for
     // a box that is not on screen.
     void Refresh();
 
+    // The surface in device pixels (its devicePixelRatio says how many).
     const QImage& image() const { return surface(); }
     // Drawing calls that changed this surface since it was made (each counts
     // once, whatever its size): lets a check see that a step reached the screen
@@ -53,6 +58,7 @@ private:
     QImage& surface() const;
 
     QSize size_;
+    qreal ratio_ = 1.0;
     mutable QImage image_;
     HDC dc_ = nullptr;
     QRect dirty_;

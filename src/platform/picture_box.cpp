@@ -1,13 +1,15 @@
-#include "promo/PictureBox.h"
+#include "platform/picture_box.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 
 PictureBox::PictureBox(QWidget* parent, int32_t width, int32_t height)
-    : QWidget(parent), size_(std::max(width, 1), std::max(height, 1))
+    : QWidget(parent), size_(std::max(width, 1), std::max(height, 1)), ratio_(platform::SurfacePixelRatio())
 {
     dc_ = platform::CreateImageDC(&image_, [this](const QRect& r) {
-        dirty_ |= r;
+        // Told in device pixels; the screen is updated in logical ones.
+        const QRectF logical(QPointF(r.topLeft()) / ratio_, QSizeF(r.size()) / ratio_);
+        dirty_ |= logical.toAlignedRect();
         ++drawCount_;
     });
     resize(size_);
@@ -20,7 +22,8 @@ PictureBox::~PictureBox() { platform::DeleteImageDC(dc_); }
 QImage& PictureBox::surface() const
 {
     if (image_.isNull()) {
-        image_ = QImage(size_, QImage::Format_RGB32);
+        image_ = QImage(size_ * ratio_, QImage::Format_RGB32);
+        image_.setDevicePixelRatio(ratio_);
         image_.fill(backColor_);
     }
     return image_;
@@ -43,7 +46,7 @@ void PictureBox::setPicture(const QImage& picture)
         p.drawImage(QPoint(0, 0), picture);
     }
     ++drawCount_;
-    dirty_ = image_.rect();
+    dirty_ = QRect(QPoint(0, 0), size_);
     Refresh();
 }
 
@@ -61,7 +64,10 @@ void PictureBox::paintEvent(QPaintEvent* event)
     QPainter p(this);
     const QRect r = event->rect();
     const QImage& image = surface();
-    if (!image.rect().contains(r))
+    if (!QRect(QPoint(0, 0), size_).contains(r))
         p.fillRect(r, palette().color(QPalette::Window));
-    p.drawImage(r.topLeft(), image, r);
+    // Where the screen has fewer device pixels than the surface (a ratio of
+    // 1.5 against the surface's 2), the surface is smoothed down to it.
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(r), image, QRectF(QPointF(r.topLeft()) * ratio_, QSizeF(r.size()) * ratio_));
 }
