@@ -96,10 +96,15 @@ protected:
         QPainter p(this);
         const QImage& image = form_->shownImage();
         const qreal ratio = image.devicePixelRatio();
+        // Each rectangle of the region is copied unscaled at its own place,
+        // clipped to itself alone: a scaled draw, or one clipped to a region of
+        // several rectangles, would start the painter's thread pool.
         auto show = [&](const QImage& from, const QRect& r) {
-            p.drawImage(QRectF(r), from, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+            p.setClipRect(r);
+            p.drawImage(r.topLeft(), from, QRect(QPointF(QPointF(r.topLeft()) * ratio).toPoint(), r.size() * ratio));
         };
-        show(image, e->rect());
+        for (const QRect& r : e->region())
+            show(image, r);
         if (&image != &form_->surface()) {
             // Buttons and the other windowed controls are windows of their own
             // over the form: what is drawn straight to the screen never shows
@@ -107,8 +112,7 @@ protected:
             for (QObject* o : children()) {
                 auto* w = qobject_cast<QWidget*>(o);
                 if (w && !w->isHidden() && !windowless(w)) {
-                    const QRect r = w->geometry() & e->rect();
-                    if (!r.isEmpty())
+                    for (const QRect& r : e->region() & w->geometry())
                         show(form_->surface(), r);
                 }
             }

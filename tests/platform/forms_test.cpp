@@ -1,6 +1,7 @@
 // The form runtime: default instances, the life-cycle events, modal and
 // modeless showing, twips, and the two drawing surfaces.
 #include <QCoreApplication>
+#include <QDir>
 #include <QPainter>
 #include <QPointer>
 #include <QWindow>
@@ -359,6 +360,32 @@ TEST(Surfaces, WipeRestoresThePicture)
     f.Cls();
     EXPECT_EQ(pixel(f.surface(), 50, 25), QColor(Qt::yellow).rgb());
     EXPECT_NE(pixel(f.surface(), 50, 75), QColor(Qt::yellow).rgb());
+    f.Unload();
+}
+
+int threadsOfThisProcess()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The client is copied to the screen rectangle by rectangle, unscaled: no paint
+// of a table-sized window, clipped around its buttons, starts helper threads.
+TEST(Surfaces, PaintingAFormStartsNoThread)
+{
+    FProbe& f = FProbe::Default();
+    f.setClientSizeTwips(9600, 7200);
+    f.setBackColor(Qt::darkGreen);
+    f.Show();
+    QCoreApplication::processEvents();
+    const int before = threadsOfThisProcess();
+    for (bool direct : {false, true}) {
+        f.setAutoRedraw(!direct);
+        fillRect(f.hDC(), QRect(300, 300, 4, 4), Qt::red);
+        f.client()->repaint();
+        f.client()->repaint(QRegion(10, 10, 300, 200) - QRegion(f.button->geometry()));
+    }
+    EXPECT_EQ(threadsOfThisProcess(), before);
+    EXPECT_EQ(f.client()->grab().toImage().pixel(300, 300), QColor(Qt::red).rgb());
     f.Unload();
 }
 
