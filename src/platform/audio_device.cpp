@@ -18,6 +18,7 @@
 #include <thread>
 
 #include <dlfcn.h>
+#include <malloc.h>
 
 namespace platform::audio {
 namespace {
@@ -190,6 +191,8 @@ bool gExitHookSet = false;
 int64_t gQuietCallbacks = 0;
 std::atomic<int64_t> gQuietSpellMs{kQuietSpellMs};
 
+std::function<void()> gReleaseWhenQuiet;  // the worker's own
+
 void closeIfStillQuiet();
 
 // The quiet callbacks after which an open device is closed; called with gMutex held.
@@ -268,6 +271,9 @@ void closeIfStillQuiet()
     // Closing joins the audio thread, which may be waiting for gMutex: never hold it here.
     gSdl.CloseAudioDevice(device);
     gSdl.QuitSubSystem(SDL_INIT_AUDIO);
+    if (gReleaseWhenQuiet)
+        gReleaseWhenQuiet();
+    malloc_trim(0);
 }
 
 void resetVoiceLocked()
@@ -530,6 +536,8 @@ void setMusicRenderer(MusicRenderer renderer)
     std::lock_guard lock(gMutex);
     gMusic = std::move(renderer);
 }
+
+void setReleaseWhenQuiet(std::function<void()> release) { gReleaseWhenQuiet = std::move(release); }
 
 DeviceLock::DeviceLock() { gMutex.lock(); }
 DeviceLock::~DeviceLock() { gMutex.unlock(); }

@@ -101,6 +101,11 @@ void closeDevice();
 using MusicRenderer = std::function<bool(int16_t* frames, int frameCount)>;
 void setMusicRenderer(MusicRenderer renderer);
 constexpr int64_t kQuietSpellMs = 5000;
+// Runs on the worker after a quiet spell has closed the device, before the
+// freed heap goes back to the system: the music lets go of its synthesizer
+// and soundfont there, to load them again with the next piece. Call it on the
+// worker.
+void setReleaseWhenQuiet(std::function<void()> release);
 
 // Holds the audio thread off (between callbacks) while the holder changes state
 // the music renderer reads. Not reentrant; never call this header while holding it.

@@ -364,6 +364,10 @@ uint32_t ensureSynth(int rate)
     // No reset when a piece ends: its last notes fade out naturally.
     gFluid.settings_setint(gSettings, "player.reset-synth", 0);
     gFluid.settings_setnum(gSettings, "synth.gain", 0.5);
+    // Our pieces never sound more than 64 voices at once, and one thread
+    // renders them: no pool of helper threads waits beside the audio thread.
+    gFluid.settings_setint(gSettings, "synth.polyphony", 64);
+    gFluid.settings_setint(gSettings, "synth.cpu-cores", 1);
     gSynth = gFluid.new_synth(gSettings);
     if (!gSynth) {
         dropSynth();
@@ -375,6 +379,8 @@ uint32_t ensureSynth(int rate)
     }
     gSynthRate = rate;
     gSynthReady = true;
+    // No piece holds a device that has closed: the next one loads them again.
+    platform::audio::setReleaseWhenQuiet(dropSynth);
     platform::audio::DeviceLock lock;
     gRenderSynth = gSynth;
     return 0;
@@ -814,6 +820,8 @@ void setMciSeam(std::function<uint32_t(const QString& command, QString& answer)>
     std::lock_guard lock(gCommandMutex);
     gSeam = std::move(seam);
 }
+
+bool musicInstrumentsLoaded() { return gSynthReady; }
 
 void resetMusicDevice()
 {
