@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <map>
 #include <optional>
@@ -109,6 +110,44 @@ struct KdfParams {
     int iterations = 0;
 };
 
+// The one sentence of each error number. name is the database file as the
+// caller gave it; detail completes a refused statement or names a missing
+// column.
+QString errorText(int32_t number, const QString& name, const QString& detail)
+{
+    switch (number) {
+    case errors::FileNotFound: return QStringLiteral("Could not find the database file %1.").arg(name);
+    case errors::NotThisDatabase:
+        return QStringLiteral("The database file %1 cannot be read: it is not this game's database, it was written "
+                              "with another password, or its beginning is damaged.")
+            .arg(name);
+    case errors::Locked:
+        return QStringLiteral("The database file %1 is in use: another program holds it locked. Close that program "
+                              "and try again.")
+            .arg(name);
+    case errors::Damaged: return QStringLiteral("The database file %1 is damaged.").arg(name);
+    case errors::ReadOnly:
+        return QStringLiteral("The database file %1 or its folder is read-only, so the game cannot save anything in "
+                              "it.")
+            .arg(name);
+    case errors::CannotOpen:
+        return QStringLiteral("The database file %1 cannot be opened: it is a folder, a pipe or a device, or access "
+                              "to it is denied.")
+            .arg(name);
+    case errors::DiskFull: return QStringLiteral("The disk holding the database file %1 is full.").arg(name);
+    case errors::IoError: return QStringLiteral("The database file %1 could not be read or written.").arg(name);
+    case errors::StatementFailed: return QStringLiteral("The database refused a statement: %1").arg(detail);
+    case errors::NoCurrentRecord: return QStringLiteral("No current record.");
+    case errors::NotUpdatable: return QStringLiteral("This record set cannot be changed.");
+    case errors::UpdateWithoutEdit: return QStringLiteral("A record can only be changed after AddNew or Edit.");
+    case errors::FieldNotFound: return QStringLiteral("The record set has no column named \"%1\".").arg(detail);
+    case errors::ObjectClosed: return QStringLiteral("The record set is closed.");
+    case errors::NoTransaction: return QStringLiteral("There is no transaction to commit or roll back.");
+    case errors::OutOfMemory: return QStringLiteral("The database engine ran out of memory.");
+    default: return conversionText(number);
+    }
+}
+
 QString pragmaText(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* st = nullptr;
@@ -168,9 +207,19 @@ void wipe(QByteArray& bytes)
     bytes.clear();
 }
 
+// A key being derived ahead of the first open, on a thread of its own; every
+// use of the keys waits for it first.
+std::future<void> gKeyAhead;
+
+void waitForKeyAhead()
+{
+    if (gKeyAhead.valid())
+        gKeyAhead.get();
+}
+
 // The raw key of a file: derived at the first open of the file in this run
 // (and again only when its salt or the password changes).
-bool rawKey(const QString& file, const QByteArray& salt, const QString& password, QByteArray& key)
+bool deriveKey(const QString& file, const QByteArray& salt, const QString& password, QByteArray& key)
 {
     const KdfParams& p = kdfParams();
     QByteArray pass = password.toUtf8();
@@ -205,6 +254,12 @@ bool rawKey(const QString& file, const QByteArray& salt, const QString& password
     gKeys[file] = KeyEntry{salt, digest, derived};
     key = derived;
     return true;
+}
+
+bool rawKey(const QString& file, const QByteArray& salt, const QString& password, QByteArray& key)
+{
+    waitForKeyAhead();
+    return deriveKey(file, salt, password, key);
 }
 
 // The password of a connect string ";pwd=..." (it runs to the next ";").
@@ -368,8 +423,9 @@ struct Connection {
             rememberChecked(checkedFile);
     }
 
-    bool fail(int32_t number, const QString& text)
+    bool fail(int32_t number, const QString& detail = QString())
     {
+        const QString text = errorText(number, name, detail);
         Err.Raise(number, text, kSource);
         if (trap)
             trap(number, text);
@@ -382,28 +438,17 @@ struct Connection {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         switch (rc & 0xff) {
         case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return fail(errors::Locked,
-                        QStringLiteral("The database file %1 is locked by another program, so the change could "
-                                       "not be made. Close that program and try again.")
-                            .arg(name));
+        case SQLITE_LOCKED: return fail(errors::Locked);
         case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-            return fail(errors::Damaged, QStringLiteral("The database file %1 is damaged.").arg(name));
-        case SQLITE_READONLY:
-            return fail(errors::ReadOnly,
-                        QStringLiteral("The database file %1 is read-only, so nothing can be saved in it.").arg(name));
+        case SQLITE_CORRUPT: return fail(errors::Damaged);
+        case SQLITE_READONLY: return fail(errors::ReadOnly);
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
-        case SQLITE_AUTH:
-            return fail(errors::CannotOpen,
-                        QStringLiteral("A file the database %1 needs cannot be opened: access is denied.").arg(name));
-        case SQLITE_FULL:
-            return fail(errors::DiskFull, QStringLiteral("The disk holding the database file %1 is full.").arg(name));
-        case SQLITE_IOERR:
-            return fail(errors::IoError, QStringLiteral("The database file %1 could not be read or written.").arg(name));
-        case SQLITE_NOMEM: return fail(errors::OutOfMemory, QStringLiteral("The database engine ran out of memory."));
-        default: return fail(errors::StatementFailed, QStringLiteral("The database refused a statement: %1").arg(message));
+        case SQLITE_AUTH: return fail(errors::CannotOpen);
+        case SQLITE_FULL: return fail(errors::DiskFull);
+        case SQLITE_IOERR: return fail(errors::IoError);
+        case SQLITE_NOMEM: return fail(errors::OutOfMemory);
+        default: return fail(errors::StatementFailed, message);
         }
     }
 
@@ -420,22 +465,19 @@ struct Connection {
             return nullptr;
         }
         if (!st) {
-            fail(errors::StatementFailed, QStringLiteral("The database refused a statement: it is empty."));
+            fail(errors::StatementFailed, QStringLiteral("it is empty."));
             return nullptr;
         }
         if (tail && QByteArray(tail).trimmed().size() > 0) {
             sqlite3_finalize(st);
-            fail(errors::StatementFailed,
-                 QStringLiteral("The database refused a statement: it holds more than one statement."));
+            fail(errors::StatementFailed, QStringLiteral("it holds more than one statement."));
             return nullptr;
         }
         const int expected = sqlite3_bind_parameter_count(st);
         if (expected != int(params.size())) {
             sqlite3_finalize(st);
-            fail(errors::StatementFailed, QStringLiteral("The database refused a statement: it takes %1 values, %2 "
-                                                         "were given.")
-                                              .arg(expected)
-                                              .arg(params.size()));
+            fail(errors::StatementFailed,
+                 QStringLiteral("it takes %1 values, %2 were given.").arg(expected).arg(params.size()));
             return nullptr;
         }
         for (int i = 0; i < expected; ++i) {
@@ -557,12 +599,12 @@ struct Recordset::Impl {
     enum Mode { Idle, Adding, Editing } mode = Idle;
     std::map<int, Variant> buffer;
 
-    bool fail(int32_t number, const QString& text) { return conn->fail(number, text); }
+    bool fail(int32_t number, const QString& detail = QString()) { return conn->fail(number, detail); }
 
     bool usable()
     {
         if (closed)
-            return fail(errors::ObjectClosed, QStringLiteral("The record set is closed."));
+            return fail(errors::ObjectClosed);
         return true;
     }
 
@@ -576,10 +618,10 @@ struct Recordset::Impl {
 
     bool noColumn(const QString& name)
     {
-        return fail(errors::FieldNotFound, QStringLiteral("The record set has no column named \"%1\".").arg(name));
+        return fail(errors::FieldNotFound, name);
     }
 
-    bool notUpdatable() { return fail(errors::NotUpdatable, QStringLiteral("This record set cannot be changed.")); }
+    bool notUpdatable() { return fail(errors::NotUpdatable); }
 
     // Reads a written row back, so its values carry the column types.
     void reread(size_t index)
@@ -640,7 +682,7 @@ bool Recordset::Edit()
     if (!d->updatable)
         return d->notUpdatable();
     if (d->pos >= d->rows.size())
-        return d->fail(errors::NoCurrentRecord, QStringLiteral("No current record."));
+        return d->fail(errors::NoCurrentRecord);
     d->mode = Impl::Editing;
     d->buffer.clear();
     return true;
@@ -653,7 +695,7 @@ bool Recordset::Update()
     if (!d->updatable)
         return d->notUpdatable();
     if (d->mode == Impl::Idle)
-        return d->fail(errors::UpdateWithoutEdit, QStringLiteral("Update without AddNew or Edit."));
+        return d->fail(errors::UpdateWithoutEdit);
     Params values;
     QStringList cols;
     for (const auto& [index, value] : d->buffer) {
@@ -700,7 +742,7 @@ bool Recordset::MoveNext()
     if (!d->usable())
         return false;
     if (d->pos >= d->rows.size())
-        return d->fail(errors::NoCurrentRecord, QStringLiteral("No current record."));
+        return d->fail(errors::NoCurrentRecord);
     ++d->pos;
     CancelUpdate();
     return true;
@@ -737,7 +779,7 @@ bool Field::fetch(Variant& out) const
         }
     }
     if (s.pos >= s.rows.size())
-        return s.fail(errors::NoCurrentRecord, QStringLiteral("No current record."));
+        return s.fail(errors::NoCurrentRecord);
     out = s.rows[s.pos][size_t(col)];
     return true;
 }
@@ -760,7 +802,7 @@ bool Field::setValue(const Variant& value)
     if (!s.updatable)
         return s.notUpdatable();
     if (s.mode == Recordset::Impl::Idle)
-        return s.fail(errors::UpdateWithoutEdit, QStringLiteral("A field can only be changed after AddNew or Edit."));
+        return s.fail(errors::UpdateWithoutEdit);
     s.buffer[col] = value;
     return true;
 }
@@ -774,7 +816,7 @@ T Field::convert(Conv conv) const
     T out{};
     int32_t error = 0;
     if (!conv(v, out, &error)) {
-        set_->d->fail(error, conversionText(error));
+        set_->d->fail(error);
         return T{};
     }
     return out;
@@ -821,7 +863,7 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const QString& sql, Recordset
     const int count = sqlite3_column_count(st);
     if (count == 0) {
         sqlite3_finalize(st);
-        c->fail(errors::StatementFailed, QStringLiteral("The database refused a statement: it returns no rows."));
+        c->fail(errors::StatementFailed, QStringLiteral("it returns no rows."));
         return nullptr;
     }
     auto impl = std::make_unique<Recordset::Impl>();
@@ -897,7 +939,7 @@ bool Database::BeginTrans() { return c->run(c->readOnly ? QStringLiteral("BEGIN"
 bool Database::CommitTrans()
 {
     if (!InTransaction())
-        return c->fail(errors::NoTransaction, QStringLiteral("There is no transaction to commit."));
+        return c->fail(errors::NoTransaction);
     if (c->run(QStringLiteral("COMMIT")))
         return true;
     // Never leave the file locked behind a commit that could not finish.
@@ -911,7 +953,7 @@ bool Database::CommitTrans()
 bool Database::Rollback()
 {
     if (!InTransaction())
-        return c->fail(errors::NoTransaction, QStringLiteral("There is no transaction to roll back."));
+        return c->fail(errors::NoTransaction);
     return c->run(QStringLiteral("ROLLBACK"));
 }
 
@@ -936,101 +978,110 @@ std::unique_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool
     return DBEngine().OpenDatabase(path, exclusive, readOnly, connect);
 }
 
-int Engine::DerivedKeyCount() const { return gDerivations; }
+int Engine::DerivedKeyCount() const
+{
+    waitForKeyAhead();
+    return gDerivations;
+}
 
 void Engine::ForgetDerivedKeys()
 {
+    waitForKeyAhead();
     for (auto& [file, entry] : gKeys)
         wipe(entry.key);
     gKeys.clear();
 }
 
-std::unique_ptr<Database> Engine::OpenDatabase(const QString& path, bool exclusive, bool readOnly,
-                                               const QString& connect)
+void Engine::DeriveKeyAhead(const QString& path, const QString& password)
 {
-    auto fail = [&](int32_t number, const QString& text) {
-        Err.Raise(number, text, kSource);
-        return nullptr;
-    };
-    const QString native = path.trimmed().isEmpty() ? QString() : platform::nativePath(path);
-    const QFileInfo info(native);
-    if (native.isEmpty() || !info.exists())
-        return fail(errors::FileNotFound, QStringLiteral("Could not find the database file %1.").arg(path));
-    if (info.isDir())
-        return fail(errors::CannotOpen, QStringLiteral("%1 is a folder, not a database file.").arg(path));
+    waitForKeyAhead();
+    if (path.trimmed().isEmpty() || password.isEmpty())
+        return;
+    const QString native = platform::nativePath(path);
+    gKeyAhead = std::async(std::launch::async, [native, password] {
+        if (!kdfParams().known)
+            return;
+        const platform::RegularFileRead head = platform::readRegularFile(native, kSaltBytes, false);
+        if (head.outcome != platform::RegularFileRead::Read || head.bytes.size() != kSaltBytes)
+            return;  // the open finds out and says what is wrong
+        QByteArray key;
+        deriveKey(QFileInfo(native).canonicalFilePath(), head.bytes, password, key);
+        wipe(key);
+    });
+}
 
-    const QString notOurs =
-        QStringLiteral("The database file %1 cannot be read: it is not this game's database, it was written "
-                       "with another password, or its beginning is damaged.")
-            .arg(path);
-    const QString password = passwordOf(connect);
-    // The salt, read only from a regular file: the engine's own open of a named
-    // pipe would wait for a writer forever.
+namespace {
+
+// ---- the steps of an open ------------------------------------------------------------
+
+// The file check: a regular file at least as long as its salt, which it hands
+// back. Only a regular file is read: the engine's own open of a named pipe
+// would wait for a writer forever.
+bool readSalt(Connection& c, const QString& native, QByteArray& salt)
+{
+    if (native.isEmpty())
+        return c.fail(errors::FileNotFound);
     const platform::RegularFileRead head = platform::readRegularFile(native, kSaltBytes, false);
     switch (head.outcome) {
     case platform::RegularFileRead::Read: break;
-    case platform::RegularFileRead::Missing:
-        return fail(errors::FileNotFound, QStringLiteral("Could not find the database file %1.").arg(path));
+    case platform::RegularFileRead::Missing: return c.fail(errors::FileNotFound);
     case platform::RegularFileRead::Folder:
-        return fail(errors::CannotOpen, QStringLiteral("%1 is a folder, not a database file.").arg(path));
-    case platform::RegularFileRead::Special:
-        return fail(errors::CannotOpen, QStringLiteral("%1 is a pipe, a device or a socket, not a database file.")
-                                            .arg(path));
+    case platform::RegularFileRead::Special: return c.fail(errors::CannotOpen);
     case platform::RegularFileRead::TooLarge:
     case platform::RegularFileRead::Failed:
-        if (head.error == EACCES || head.error == EPERM)
-            return fail(errors::CannotOpen,
-                        QStringLiteral("The database file %1 cannot be opened: access is denied.").arg(path));
-        return fail(errors::IoError, QStringLiteral("The database file %1 could not be read.").arg(path));
+        return c.fail(head.error == EACCES || head.error == EPERM ? errors::CannotOpen : errors::IoError);
     }
     // An empty file would pass for an empty database; the game's file never is.
     if (head.size < kSaltBytes)
-        return fail(errors::NotThisDatabase, notOurs);
-    const QByteArray salt = head.bytes;
-    if (salt.size() != kSaltBytes)
-        return fail(errors::IoError, QStringLiteral("The database file %1 could not be read.").arg(path));
+        return c.fail(errors::NotThisDatabase);
+    if (head.bytes.size() != kSaltBytes)
+        return c.fail(errors::IoError);
+    salt = head.bytes;
+    return true;
+}
 
-    auto conn = std::make_shared<Connection>();
-    conn->name = path;
-    conn->readOnly = readOnly;
-    const QByteArray nativeUtf8 = native.toUtf8();
+bool openFile(Connection& c, const QString& native)
+{
     // Never SQLITE_OPEN_CREATE: a missing file must fail, not appear empty.
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    int rc = sqlite3_open_v2(nativeUtf8.constData(), &conn->db, flags, nullptr);
-    if (rc != SQLITE_OK)
-        return fail(errors::CannotOpen,
-                    QStringLiteral("The database file %1 cannot be opened: access is denied.").arg(path));
+    const int flags = c.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (sqlite3_open_v2(native.toUtf8().constData(), &c.db, flags, nullptr) != SQLITE_OK)
+        return c.fail(errors::CannotOpen);
+    return true;
+}
 
-    if (!password.isEmpty()) {
-        if (kdfParams().known) {
-            const QString canonical = info.canonicalFilePath();
-            QByteArray key;
-            if (!rawKey(canonical, salt, password, key))
-                return fail(errors::OutOfMemory, QStringLiteral("The database key could not be made."));
-            QByteArray hex = "x'" + key.toHex() + "'";
-            rc = sqlite3_key(conn->db, hex.constData(), int(hex.size()));
-            wipe(hex);
-            wipe(key);
-        } else {
-            QByteArray pass = password.toUtf8();
-            rc = sqlite3_key(conn->db, pass.constData(), int(pass.size()));
-            wipe(pass);
-        }
-        if (rc != SQLITE_OK)
-            return fail(errors::OutOfMemory, QStringLiteral("The database key could not be set."));
+// The key: the raw key derived from the password and the file's salt (once a
+// run), or the password itself when the library's derivation is unknown.
+bool setKey(Connection& c, const QString& native, const QByteArray& salt, const QString& password)
+{
+    if (password.isEmpty())
+        return true;
+    int rc = SQLITE_OK;
+    if (kdfParams().known) {
+        QByteArray key;
+        if (!rawKey(QFileInfo(native).canonicalFilePath(), salt, password, key))
+            return c.fail(errors::OutOfMemory);
+        QByteArray hex = "x'" + key.toHex() + "'";
+        rc = sqlite3_key(c.db, hex.constData(), int(hex.size()));
+        wipe(hex);
+        wipe(key);
+    } else {
+        QByteArray pass = password.toUtf8();
+        rc = sqlite3_key(c.db, pass.constData(), int(pass.size()));
+        wipe(pass);
     }
-    sqlite3_busy_timeout(conn->db, kLockWaitMs);
-    if (exclusive)
-        sqlite3_exec(conn->db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK || c.fail(errors::OutOfMemory);
+}
 
-    // The first read proves the key and the file: every page is decrypted and
-    // checked, so a damaged or tampered file fails here, not halfway through a
-    // routine's writes. A file checked before, unchanged by anyone else since,
-    // only has its key proved (the schema page is decrypted).
+// The proof: the first read proves the key and the file. Every page is
+// decrypted and checked, so a damaged or tampered file fails here, not halfway
+// through a routine's writes. A file checked before, unchanged by anyone else
+// since, only has its key proved (the schema page is decrypted).
+bool proveKeyAndFile(Connection& c, const QString& native)
+{
     const bool known = checkedBefore(native);
     sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(conn->db, known ? "SELECT 'ok' FROM sqlite_master LIMIT 1" : "PRAGMA quick_check(1)", -1,
-                            &st, nullptr);
+    int rc = sqlite3_prepare_v2(c.db, known ? "SELECT 'ok' FROM sqlite_master LIMIT 1" : "PRAGMA quick_check(1)", -1,
+                                &st, nullptr);
     QString verdict;
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(st);
@@ -1044,50 +1095,65 @@ std::unique_ptr<Database> Engine::OpenDatabase(const QString& path, bool exclusi
     case SQLITE_OK:
     case SQLITE_ROW:
     case SQLITE_DONE: break;
-    case SQLITE_NOTADB: return fail(errors::NotThisDatabase, notOurs);
+    case SQLITE_NOTADB: return c.fail(errors::NotThisDatabase);
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return fail(errors::Locked, QStringLiteral("The database file %1 is in use: another program holds it "
-                                                   "locked. Close that program and try again.")
-                                        .arg(path));
-    case SQLITE_CORRUPT: return fail(errors::Damaged, QStringLiteral("The database file %1 is damaged.").arg(path));
-    case SQLITE_NOMEM: return fail(errors::OutOfMemory, QStringLiteral("The database engine ran out of memory."));
-    case SQLITE_IOERR:
-        return fail(errors::IoError, QStringLiteral("The database file %1 could not be read.").arg(path));
-    default:
-        return fail(errors::CannotOpen,
-                    QStringLiteral("The database file %1 cannot be opened: access is denied.").arg(path));
+    case SQLITE_LOCKED: return c.fail(errors::Locked);
+    case SQLITE_CORRUPT: return c.fail(errors::Damaged);
+    case SQLITE_NOMEM: return c.fail(errors::OutOfMemory);
+    case SQLITE_IOERR: return c.fail(errors::IoError);
+    default: return c.fail(errors::CannotOpen);
     }
     if (verdict.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0) {
         checkedFiles().erase(native);
-        return fail(errors::Damaged, QStringLiteral("The database file %1 is damaged.").arg(path));
+        return c.fail(errors::Damaged);
     }
     if (!known)
         rememberChecked(native);
-    conn->checkedFile = native;
+    c.checkedFile = native;
+    return true;
+}
 
-    if (!readOnly) {
-        // The engine would quietly open a read-only file for reading only, and
-        // every save would then fail; a read-only folder leaves no room for the
-        // journal that each change writes first.
-        if (sqlite3_db_readonly(conn->db, "main") == 1)
-            return fail(errors::ReadOnly, QStringLiteral("The database file %1 is read-only, so the game cannot "
-                                                         "save anything in it.")
-                                              .arg(path));
-        if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
-            return fail(errors::ReadOnly, QStringLiteral("The folder of the database file %1 is read-only, so the "
-                                                         "game cannot save anything in it.")
-                                              .arg(path));
-    }
-    if (exclusive) {
-        // Take the write lock now; in exclusive locking mode it is kept until release.
-        // (A read-only one keeps the shared lock its first read took.)
-        rc = readOnly ? SQLITE_OK : sqlite3_exec(conn->db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            return fail(errors::Locked, QStringLiteral("The database file %1 is in use: another program holds it "
-                                                       "open. Close that program and try again.")
-                                            .arg(path));
-    }
+// The writability: the engine would quietly open a read-only file for reading
+// only, and every save would then fail; a read-only folder leaves no room for
+// the journal that each change writes first.
+bool checkWritable(Connection& c, const QString& native)
+{
+    if (c.readOnly)
+        return true;
+    if (sqlite3_db_readonly(c.db, "main") == 1)
+        return c.fail(errors::ReadOnly);
+    if (::access(QFile::encodeName(QFileInfo(native).absolutePath()).constData(), W_OK) != 0)
+        return c.fail(errors::ReadOnly);
+    return true;
+}
+
+// The lock: taken now and, in exclusive locking mode, kept until release. A
+// read-only connection keeps the shared lock its first read took.
+bool takeLock(Connection& c)
+{
+    if (c.readOnly || sqlite3_exec(c.db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    return c.fail(errors::Locked);
+}
+
+}  // namespace
+
+std::unique_ptr<Database> Engine::OpenDatabase(const QString& path, bool exclusive, bool readOnly,
+                                               const QString& connect)
+{
+    auto conn = std::make_shared<Connection>();
+    conn->name = path;
+    conn->readOnly = readOnly;
+    const QString native = path.trimmed().isEmpty() ? QString() : platform::nativePath(path);
+    QByteArray salt;
+    if (!readSalt(*conn, native, salt) || !openFile(*conn, native) ||
+        !setKey(*conn, native, salt, passwordOf(connect)))
+        return nullptr;
+    sqlite3_busy_timeout(conn->db, kLockWaitMs);
+    if (exclusive)
+        sqlite3_exec(conn->db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (!proveKeyAndFile(*conn, native) || !checkWritable(*conn, native) || (exclusive && !takeLock(*conn)))
+        return nullptr;
     return std::unique_ptr<Database>(new Database(std::move(conn)));
 }
 
