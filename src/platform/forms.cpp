@@ -439,7 +439,18 @@ void Form::layoutChrome()
 void Form::setPicture(const QImage& picture)
 {
     picture_ = picture;
+    pictureSource_ = nullptr;
     Cls();
+}
+
+bool Form::setPictureSource(std::function<QImage()> source)
+{
+    picture_ = QImage();
+    pictureSource_ = std::move(source);
+    const bool read = Cls();
+    if (!read)
+        pictureSource_ = nullptr;
+    return read;
 }
 
 void Form::setBackColor(const QColor& color)
@@ -475,12 +486,13 @@ void Form::setAutoRedraw(bool on)
     }
 }
 
-void Form::Cls()
+bool Form::Cls()
 {
     surface_.fill(backColor_);
-    if (!picture_.isNull()) {
+    const QImage picture = pictureSource_ ? pictureSource_() : picture_;
+    if (!picture.isNull()) {
         QPainter p(&surface_);
-        p.drawImage(QPointF(0, 0), picture_);
+        p.drawImage(QPointF(0, 0), picture);
     }
     showingScreen_ = !autoRedraw_;
     if (showingScreen_)
@@ -488,6 +500,7 @@ void Form::Cls()
     else
         screen_ = QImage();
     client_->update();
+    return !picture.isNull();
 }
 
 void Form::Refresh() { client_->repaint(); }
@@ -495,6 +508,9 @@ void Form::Refresh() { client_->repaint(); }
 void Form::surfaceChanged(const QRect& deviceRect, bool screen)
 {
     showingScreen_ = screen;
+    // Back on the retained image, the screen's copy is shown no more.
+    if (!screen && autoRedraw_)
+        screen_ = QImage();
     const qreal ratio = surface_.devicePixelRatio();
     const QRect logical(QPoint(int(std::floor(deviceRect.left() / ratio)), int(std::floor(deviceRect.top() / ratio))),
                         QPoint(int(std::ceil((deviceRect.right() + 1) / ratio)) - 1,

@@ -27,7 +27,7 @@ QImage readPng(const QString& path)
 // The picture "<base>.png" (made at build time, with "<base>@2x.png" beside
 // it for dense screens) at `size` points, its own size when invalid, in
 // premultiplied ARGB at the screen's pixel ratio. Null when it is missing.
-QImage load(const QString& base, QSize size)
+QImage load(const QString& base, QSize size, bool keep = true)
 {
     static QHash<QString, QImage> cache;
     const qreal ratio = pixelRatio();
@@ -53,21 +53,26 @@ QImage load(const QString& base, QSize size)
     if (image.size() != pixels)
         image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     image.setDevicePixelRatio(ratio);
-    cache.insert(key, image);
+    if (keep)
+        cache.insert(key, image);
     return image;
 }
 
 }  // namespace
 
-QImage LoadResPicture(int32_t id, int32_t kind)
+namespace {
+QImage resPicture(int32_t id, int32_t kind, bool keep)
 {
     const QString folder = kind == vbResIcon ? QStringLiteral("icon") : QStringLiteral("bitmap");
-    const QImage image = load(QStringLiteral(":/%1/%2").arg(folder).arg(id), QSize());
+    const QImage image = load(QStringLiteral(":/%1/%2").arg(folder).arg(id), QSize(), keep);
     if (image.isNull())
         Err.Raise(vberr::ResourceNotFound,
                   QStringLiteral("Resource with identifier '%1' not found").arg(id));
     return image;
 }
+}  // namespace
+
+QImage LoadResPicture(int32_t id, int32_t kind) { return resPicture(id, kind, true); }
 
 QByteArray LoadResData(int32_t id, const QString& type)
 {
@@ -83,6 +88,8 @@ QByteArray LoadResData(int32_t id, const QString& type)
 }
 
 namespace platform {
+QImage ReadResPicture(int32_t id, int32_t kind) { return resPicture(id, kind, false); }
+
 QImage LoadPicture(const QString& name, QSize size)
 {
     const QImage image = load(QStringLiteral(":/pictures/") + name, size);

@@ -19,6 +19,10 @@ QImage LoadResPicture(int32_t id, int32_t kind);
 QByteArray LoadResData(int32_t id, const QString& type);
 
 namespace platform {
+// As LoadResPicture, read afresh each time and never kept by the loader: for a
+// picture as large as a window, whose one copy is its user's.
+QImage ReadResPicture(int32_t id, int32_t kind);
+
 // A named picture of the program (":/pictures/<name>.png"), at its own size or
 // the size asked for, at the screen's pixel ratio. Missing: Err 481, null image.
 QImage LoadPicture(const QString& name, QSize size = QSize());

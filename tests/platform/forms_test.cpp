@@ -363,6 +363,31 @@ TEST(Surfaces, WipeRestoresThePicture)
     f.Unload();
 }
 
+// A picture given by its source is read at every wipe, drawn like any other,
+// and never kept by the form; a source that gives nothing is refused.
+TEST(Surfaces, APictureSourceIsReadAtEveryWipe)
+{
+    FProbe& f = FProbe::Default();
+    int reads = 0;
+    ASSERT_TRUE(f.setPictureSource([&reads] {
+        ++reads;
+        QImage picture(QSize(100, 50), QImage::Format_RGB32);
+        picture.fill(Qt::yellow);
+        return picture;
+    }));
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(pixel(f.surface(), 50, 25), QColor(Qt::yellow).rgb());
+    fillRect(f.hDC(), QRect(0, 0, 100, 100), Qt::black);
+    f.Cls();
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(pixel(f.surface(), 50, 25), QColor(Qt::yellow).rgb());
+    EXPECT_NE(pixel(f.surface(), 50, 75), QColor(Qt::yellow).rgb());
+
+    EXPECT_FALSE(f.setPictureSource([] { return QImage(); }));
+    EXPECT_TRUE(f.Picture().isNull());
+    f.Unload();
+}
+
 int threadsOfThisProcess()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
