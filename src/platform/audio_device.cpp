@@ -100,6 +100,7 @@ std::thread::id gWorkerId;
 bool gWorkerBusy = false;
 bool gWorkerStop = false;
 bool gWorkerHeld = false;  // a test holds the jobs back
+bool gWorkerRetires = false;  // ends once its queue is empty: the device closed after a quiet spell
 
 void workerLoop()
 {
@@ -117,6 +118,16 @@ void workerLoop()
         lock.lock();
         gWorkerBusy = false;
         gWorkChanged.notify_all();
+        // (A close under way has taken the thread to join it: it ends that way.)
+        const bool retire = gWorkerRetires && gJobs.empty() && !gWorkerStop && gWorker.joinable() &&
+                            gWorkerId == std::this_thread::get_id();
+        gWorkerRetires = false;
+        if (retire) {
+            // Nothing left to do: the next job starts a worker afresh.
+            gWorker.detach();
+            gWorkerId = {};
+            return;
+        }
     }
     gJobs.clear();
     gWorkerBusy = false;
@@ -274,6 +285,8 @@ void closeIfStillQuiet()
     if (gReleaseWhenQuiet)
         gReleaseWhenQuiet();
     malloc_trim(0);
+    std::lock_guard lock(gWorkMutex);
+    gWorkerRetires = true;
 }
 
 void resetVoiceLocked()
