@@ -855,6 +855,36 @@ bool Database::Execute(const QString& sql, const Params& params)
 
 int32_t Database::RecordsAffected() const { return c->changes; }
 
+namespace {
+// The query again with each row's rowid first, bound as the query; nullptr
+// when its rows are not those of the one table (a join, a view, a name the
+// engine reads otherwise).
+sqlite3_stmt* keyedStatement(Connection& c, const QString& sql, const QString& table, const QStringList& names,
+                             const Params& params)
+{
+    static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = select.match(sql);
+    if (!m.hasMatch())
+        return nullptr;
+    const QByteArray text = (QStringLiteral("SELECT rowid, ") + sql.mid(m.capturedEnd())).toUtf8();
+    sqlite3_stmt* ks = nullptr;
+    bool same = sqlite3_prepare_v2(c.db, text.constData(), int(text.size()), &ks, nullptr) == SQLITE_OK && ks &&
+                sqlite3_column_count(ks) == int(names.size()) + 1;
+    if (same) {
+        const char* t = sqlite3_column_table_name(ks, 0);
+        same = t && table == QString::fromUtf8(t);
+    }
+    for (int i = 0; same && i < int(names.size()); ++i)
+        same = names[i] == QString::fromUtf8(sqlite3_column_name(ks, i + 1));
+    for (int i = 0; same && i < int(params.size()); ++i)
+        same = c.bind(ks, i + 1, params[size_t(i)]);
+    if (same)
+        return ks;
+    sqlite3_finalize(ks);
+    return nullptr;
+}
+}  // namespace
+
 std::unique_ptr<Recordset> Database::OpenRecordset(const QString& sql, RecordsetTypeEnum type, const Params& params)
 {
     sqlite3_stmt* st = c->prepare(sql, params);
@@ -887,29 +917,10 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const QString& sql, Recordset
     // A dynaset needs to find its rows again: read their rowids with them.
     bool withRowid = false;
     if (type != dbOpenSnapshot && oneTable && !c->readOnly && !groupsRows(sql)) {
-        static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = select.match(sql);
-        if (m.hasMatch()) {
-            const QString keyed = QStringLiteral("SELECT rowid, ") + sql.mid(m.capturedEnd());
-            const QByteArray text = keyed.toUtf8();
-            sqlite3_stmt* ks = nullptr;
-            if (sqlite3_prepare_v2(c->db, text.constData(), int(text.size()), &ks, nullptr) == SQLITE_OK && ks &&
-                sqlite3_column_count(ks) == count + 1) {
-                const char* t = sqlite3_column_table_name(ks, 0);
-                bool same = t && table == QString::fromUtf8(t);
-                for (int i = 0; same && i < count; ++i)
-                    same = impl->names[i] == QString::fromUtf8(sqlite3_column_name(ks, i + 1));
-                for (int i = 0; same && i < int(params.size()); ++i)
-                    same = c->bind(ks, i + 1, params[size_t(i)]);
-                if (same) {
-                    sqlite3_finalize(st);
-                    st = ks;
-                    ks = nullptr;
-                    withRowid = true;
-                }
-            }
-            sqlite3_finalize(ks);
+        if (sqlite3_stmt* keyed = keyedStatement(*c, sql, table, impl->names, params)) {
+            sqlite3_finalize(st);
+            st = keyed;
+            withRowid = true;
         }
     }
     impl->updatable = withRowid;
