@@ -100,7 +100,8 @@ std::thread::id gWorkerId;
 bool gWorkerBusy = false;
 bool gWorkerStop = false;
 bool gWorkerHeld = false;  // a test holds the jobs back
-bool gWorkerRetires = false;  // ends once its queue is empty: the device closed after a quiet spell
+
+bool deviceHoldsWorker();
 
 void workerLoop()
 {
@@ -115,13 +116,14 @@ void workerLoop()
         lock.unlock();
         job();
         job = nullptr;  // whatever it holds goes before the worker counts as idle
+        const bool deviceOpen = deviceHoldsWorker();
         lock.lock();
         gWorkerBusy = false;
         gWorkChanged.notify_all();
-        // (A close under way has taken the thread to join it: it ends that way.)
-        const bool retire = gWorkerRetires && gJobs.empty() && !gWorkerStop && gWorker.joinable() &&
+        // A device that is not open has nothing more for the worker to do (a
+        // close under way has taken the thread to join it: it ends that way).
+        const bool retire = !deviceOpen && gJobs.empty() && !gWorkerStop && gWorker.joinable() &&
                             gWorkerId == std::this_thread::get_id();
-        gWorkerRetires = false;
         if (retire) {
             // Nothing left to do: the next job starts a worker afresh.
             gWorker.detach();
@@ -204,6 +206,13 @@ std::atomic<int64_t> gQuietSpellMs{kQuietSpellMs};
 
 std::function<void()> gReleaseWhenQuiet;  // the worker's own
 
+// An open device (or one being opened) may hand the worker its quiet close.
+bool deviceHoldsWorker()
+{
+    std::lock_guard lock(gMutex);
+    return gState == State::Open || gState == State::Opening;
+}
+
 void closeIfStillQuiet();
 
 // The quiet callbacks after which an open device is closed; called with gMutex held.
@@ -285,8 +294,6 @@ void closeIfStillQuiet()
     if (gReleaseWhenQuiet)
         gReleaseWhenQuiet();
     malloc_trim(0);
-    std::lock_guard lock(gWorkMutex);
-    gWorkerRetires = true;
 }
 
 void resetVoiceLocked()

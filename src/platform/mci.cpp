@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
+
 #include "platform/audio_device.h"
 #include "platform/files.h"
 #include "platform/settings.h"
@@ -344,6 +346,20 @@ bool plausibleSoundfont(const QString& path)
     return riffSize + 8 <= uint64_t(f.size());
 }
 
+// The synthesizer prepares a soundfont's samples in an OpenMP loop: run on
+// this thread alone, it leaves no pool of idle threads behind. (The runtime
+// came with the synthesizer library, if it uses one; its setting is this
+// thread's.)
+void oneThreadForTheSamples()
+{
+    void* runtime = dlopen("libgomp.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (!runtime)
+        return;
+    if (auto set = reinterpret_cast<void (*)(int)>(dlsym(runtime, "omp_set_num_threads")))
+        set(1);
+    dlclose(runtime);  // only the reference NOLOAD took
+}
+
 // A synthesizer for the device's rate, with the soundfont loaded. On the worker.
 uint32_t ensureSynth(int rate)
 {
@@ -373,6 +389,7 @@ uint32_t ensureSynth(int rate)
         dropSynth();
         return MciSynthFailed;
     }
+    oneThreadForTheSamples();
     if (gFluid.synth_sfload(gSynth, soundfont.toLocal8Bit().constData(), 1) == FLUID_FAILED) {
         dropSynth();
         return MciNoSoundfont;

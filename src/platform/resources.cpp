@@ -27,6 +27,8 @@ QImage readPng(const QString& path)
 // The picture "<base>.png" (made at build time, with "<base>@2x.png" beside
 // it for dense screens) at `size` points, its own size when invalid, in
 // premultiplied ARGB at the screen's pixel ratio. Null when it is missing.
+constexpr qsizetype kKeepBytes = 256 * 1024;
+
 QImage load(const QString& base, QSize size, bool keep = true)
 {
     static QHash<QString, QImage> cache;
@@ -53,7 +55,9 @@ QImage load(const QString& base, QSize size, bool keep = true)
     if (image.size() != pixels)
         image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     image.setDevicePixelRatio(ratio);
-    if (keep)
+    // A picture the size of a window is its user's alone: kept here as well,
+    // it would outlive the window that showed it.
+    if (keep && image.sizeInBytes() < kKeepBytes)
         cache.insert(key, image);
     return image;
 }

@@ -559,6 +559,14 @@ TEST_F(FirstSound, AQuietCloseLeavesNoSoundThreadBehind)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(threadsOfThisProcess(), before);
     }
+    // Nor does an open that failed: there is no sound card to wait for.
+    audio::closeDevice();
+    qputenv("SDL_AUDIODRIVER", "none");
+    EXPECT_FALSE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_SYNC));
+    EXPECT_TRUE(audio::openFailed());
+    for (int i = 0; i < 300 && threadsOfThisProcess() != before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(threadsOfThisProcess(), before);
 }
 
 // Music holds the device while its owner says so (a piece open, even paused).
