@@ -18,6 +18,9 @@
 #include <map>
 #include <optional>
 #include <sys/stat.h>
+#include <dlfcn.h>
+#include <mutex>
+#include <utility>
 // Nettle's PBKDF2 starts every HMAC round from the precomputed key pads, which
 // makes it two to three times as fast as libcrypto's for the same key.
 #include <nettle/pbkdf2.h>
@@ -28,6 +31,97 @@
 #include "platform/regular_file.h"
 #include "platform/vberror.h"
 #include "platform/vbtext.h"
+
+namespace {
+
+// The database library is opened at run time, the first time it is needed
+// (on the thread that derives the key ahead, while the application sets
+// itself up): neither it nor the cryptography library under it is loaded,
+// relocated and initialised before the first window.
+struct SqlApi {
+    decltype(&::sqlite3_bind_double) bind_double = nullptr;
+    decltype(&::sqlite3_bind_int) bind_int = nullptr;
+    decltype(&::sqlite3_bind_null) bind_null = nullptr;
+    decltype(&::sqlite3_bind_parameter_count) bind_parameter_count = nullptr;
+    decltype(&::sqlite3_bind_text) bind_text = nullptr;
+    decltype(&::sqlite3_busy_timeout) busy_timeout = nullptr;
+    decltype(&::sqlite3_changes) changes = nullptr;
+    decltype(&::sqlite3_close) close = nullptr;
+    decltype(&::sqlite3_close_v2) close_v2 = nullptr;
+    decltype(&::sqlite3_column_bytes) column_bytes = nullptr;
+    decltype(&::sqlite3_column_count) column_count = nullptr;
+    decltype(&::sqlite3_column_database_name) column_database_name = nullptr;
+    decltype(&::sqlite3_column_decltype) column_decltype = nullptr;
+    decltype(&::sqlite3_column_double) column_double = nullptr;
+    decltype(&::sqlite3_column_int64) column_int64 = nullptr;
+    decltype(&::sqlite3_column_name) column_name = nullptr;
+    decltype(&::sqlite3_column_origin_name) column_origin_name = nullptr;
+    decltype(&::sqlite3_column_table_name) column_table_name = nullptr;
+    decltype(&::sqlite3_column_text) column_text = nullptr;
+    decltype(&::sqlite3_column_type) column_type = nullptr;
+    decltype(&::sqlite3_db_readonly) db_readonly = nullptr;
+    decltype(&::sqlite3_errmsg) errmsg = nullptr;
+    decltype(&::sqlite3_exec) exec = nullptr;
+    decltype(&::sqlite3_finalize) finalize = nullptr;
+    decltype(&::sqlite3_get_autocommit) get_autocommit = nullptr;
+    decltype(&::sqlite3_key) key = nullptr;
+    decltype(&::sqlite3_open_v2) open_v2 = nullptr;
+    decltype(&::sqlite3_prepare_v2) prepare_v2 = nullptr;
+    decltype(&::sqlite3_step) step = nullptr;
+};
+SqlApi gSql;
+bool gSqlLoaded = false;
+
+bool loadSqlLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* library = dlopen("libsqlcipher.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return;
+        SqlApi api;
+        const std::pair<const char*, void**> symbols[] = {
+        {"sqlite3_bind_double", reinterpret_cast<void**>(&api.bind_double)},
+        {"sqlite3_bind_int", reinterpret_cast<void**>(&api.bind_int)},
+        {"sqlite3_bind_null", reinterpret_cast<void**>(&api.bind_null)},
+        {"sqlite3_bind_parameter_count", reinterpret_cast<void**>(&api.bind_parameter_count)},
+        {"sqlite3_bind_text", reinterpret_cast<void**>(&api.bind_text)},
+        {"sqlite3_busy_timeout", reinterpret_cast<void**>(&api.busy_timeout)},
+        {"sqlite3_changes", reinterpret_cast<void**>(&api.changes)},
+        {"sqlite3_close", reinterpret_cast<void**>(&api.close)},
+        {"sqlite3_close_v2", reinterpret_cast<void**>(&api.close_v2)},
+        {"sqlite3_column_bytes", reinterpret_cast<void**>(&api.column_bytes)},
+        {"sqlite3_column_count", reinterpret_cast<void**>(&api.column_count)},
+        {"sqlite3_column_database_name", reinterpret_cast<void**>(&api.column_database_name)},
+        {"sqlite3_column_decltype", reinterpret_cast<void**>(&api.column_decltype)},
+        {"sqlite3_column_double", reinterpret_cast<void**>(&api.column_double)},
+        {"sqlite3_column_int64", reinterpret_cast<void**>(&api.column_int64)},
+        {"sqlite3_column_name", reinterpret_cast<void**>(&api.column_name)},
+        {"sqlite3_column_origin_name", reinterpret_cast<void**>(&api.column_origin_name)},
+        {"sqlite3_column_table_name", reinterpret_cast<void**>(&api.column_table_name)},
+        {"sqlite3_column_text", reinterpret_cast<void**>(&api.column_text)},
+        {"sqlite3_column_type", reinterpret_cast<void**>(&api.column_type)},
+        {"sqlite3_db_readonly", reinterpret_cast<void**>(&api.db_readonly)},
+        {"sqlite3_errmsg", reinterpret_cast<void**>(&api.errmsg)},
+        {"sqlite3_exec", reinterpret_cast<void**>(&api.exec)},
+        {"sqlite3_finalize", reinterpret_cast<void**>(&api.finalize)},
+        {"sqlite3_get_autocommit", reinterpret_cast<void**>(&api.get_autocommit)},
+        {"sqlite3_key", reinterpret_cast<void**>(&api.key)},
+        {"sqlite3_open_v2", reinterpret_cast<void**>(&api.open_v2)},
+        {"sqlite3_prepare_v2", reinterpret_cast<void**>(&api.prepare_v2)},
+        {"sqlite3_step", reinterpret_cast<void**>(&api.step)}};
+        for (const auto& [name, slot] : symbols) {
+            *slot = dlsym(library, name);
+            if (!*slot)
+                return;  // kept open: a library without these functions is not ours to use
+        }
+        gSql = api;
+        gSqlLoaded = true;
+    });
+    return gSqlLoaded;
+}
+
+}  // namespace
 
 namespace dao {
 
@@ -152,9 +246,9 @@ QString pragmaText(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* st = nullptr;
     QString result;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
+    if (gSql.prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && gSql.step(st) == SQLITE_ROW)
+        result = QString::fromUtf8(reinterpret_cast<const char*>(gSql.column_text(st, 0)));
+    gSql.finalize(st);
     return result;
 }
 
@@ -166,9 +260,11 @@ const KdfParams& kdfParams()
 {
     static const KdfParams params = [] {
         KdfParams p;
+        if (!loadSqlLibrary())
+            return p;
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            sqlite3_close(db);
+        if (gSql.open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            gSql.close(db);
             return p;
         }
         const QString version = pragmaText(db, "PRAGMA cipher_version");
@@ -177,7 +273,7 @@ const KdfParams& kdfParams()
         QString algorithm = QStringLiteral("PBKDF2_HMAC_SHA1");
         if (major >= 4)
             algorithm = pragmaText(db, "PRAGMA cipher_default_kdf_algorithm").toUpper();
-        sqlite3_close(db);
+        gSql.close(db);
         if (algorithm == QLatin1String("PBKDF2_HMAC_SHA1"))
             p.digest = Digest::Sha1;
         else if (algorithm == QLatin1String("PBKDF2_HMAC_SHA256"))
@@ -417,7 +513,7 @@ struct Connection {
     {
         // An uncommitted transaction is rolled back by the close.
         if (db)
-            sqlite3_close_v2(db);
+            gSql.close_v2(db);
         // What this connection wrote is the engine's own work: still sound.
         if (!checkedFile.isEmpty())
             rememberChecked(checkedFile);
@@ -435,7 +531,7 @@ struct Connection {
     // The engine's failure rc turned into ours.
     bool failSqlite(int rc)
     {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        const QString message = QString::fromUtf8(gSql.errmsg(db));
         switch (rc & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED: return fail(errors::Locked);
@@ -458,9 +554,9 @@ struct Connection {
         const QByteArray text = sql.toUtf8();
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
-        const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, &tail);
+        const int rc = gSql.prepare_v2(db, text.constData(), int(text.size()), &st, &tail);
         if (rc != SQLITE_OK) {
-            sqlite3_finalize(st);
+            gSql.finalize(st);
             failSqlite(rc);
             return nullptr;
         }
@@ -469,20 +565,20 @@ struct Connection {
             return nullptr;
         }
         if (tail && QByteArray(tail).trimmed().size() > 0) {
-            sqlite3_finalize(st);
+            gSql.finalize(st);
             fail(errors::StatementFailed, QStringLiteral("it holds more than one statement."));
             return nullptr;
         }
-        const int expected = sqlite3_bind_parameter_count(st);
+        const int expected = gSql.bind_parameter_count(st);
         if (expected != int(params.size())) {
-            sqlite3_finalize(st);
+            gSql.finalize(st);
             fail(errors::StatementFailed,
                  QStringLiteral("it takes %1 values, %2 were given.").arg(expected).arg(params.size()));
             return nullptr;
         }
         for (int i = 0; i < expected; ++i) {
             if (!bind(st, i + 1, params[size_t(i)])) {
-                sqlite3_finalize(st);
+                gSql.finalize(st);
                 return nullptr;
             }
         }
@@ -494,23 +590,23 @@ struct Connection {
         int rc = SQLITE_OK;
         const auto& v = Access::v(value);
         switch (value.type()) {
-        case Variant::Null: rc = sqlite3_bind_null(st, index); break;
+        case Variant::Null: rc = gSql.bind_null(st, index); break;
         case Variant::Text: {
             const QByteArray utf8 = std::get<QString>(v).toUtf8();
-            rc = sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            rc = gSql.bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
             break;
         }
-        case Variant::Integer: rc = sqlite3_bind_int(st, index, std::get<int16_t>(v)); break;
-        case Variant::Long: rc = sqlite3_bind_int(st, index, std::get<int32_t>(v)); break;
-        case Variant::Double: rc = sqlite3_bind_double(st, index, std::get<double>(v)); break;
+        case Variant::Integer: rc = gSql.bind_int(st, index, std::get<int16_t>(v)); break;
+        case Variant::Long: rc = gSql.bind_int(st, index, std::get<int32_t>(v)); break;
+        case Variant::Double: rc = gSql.bind_double(st, index, std::get<double>(v)); break;
         case Variant::Date: {
             const QDateTime& d = std::get<QDateTime>(v);
             if (!d.isValid()) {
-                rc = sqlite3_bind_null(st, index);
+                rc = gSql.bind_null(st, index);
                 break;
             }
             const QByteArray utf8 = dateText(d).toUtf8();
-            rc = sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            rc = gSql.bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
             break;
         }
         }
@@ -526,12 +622,12 @@ struct Connection {
         if (!st)
             return false;
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        while ((rc = gSql.step(st)) == SQLITE_ROW) {
         }
-        sqlite3_finalize(st);
+        gSql.finalize(st);
         if (rc != SQLITE_DONE)
             return failSqlite(rc);
-        changes = sqlite3_changes(db);
+        changes = gSql.changes(db);
         return true;
     }
 };
@@ -542,20 +638,20 @@ namespace {
 // other integers 32-bit, DATE/TIME columns hold dates.
 Variant columnValue(sqlite3_stmt* st, int i, const QString& declared)
 {
-    switch (sqlite3_column_type(st, i)) {
+    switch (gSql.column_type(st, i)) {
     case SQLITE_NULL: return Variant();
     case SQLITE_INTEGER: {
-        const sqlite3_int64 n = sqlite3_column_int64(st, i);
+        const sqlite3_int64 n = gSql.column_int64(st, i);
         if (declared.startsWith(QLatin1String("SMALLINT")) && n >= INT16_MIN && n <= INT16_MAX)
             return Variant(int16_t(n));
         if (n >= INT32_MIN && n <= INT32_MAX)
             return Variant(int32_t(n));
         return Variant(double(n));
     }
-    case SQLITE_FLOAT: return Variant(sqlite3_column_double(st, i));
+    case SQLITE_FLOAT: return Variant(gSql.column_double(st, i));
     default: {
-        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                               sqlite3_column_bytes(st, i));
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(gSql.column_text(st, i)),
+                                               gSql.column_bytes(st, i));
         if (declared.contains(QLatin1String("DATE")) || declared.contains(QLatin1String("TIME"))) {
             const QDateTime d = parseDate(text);
             if (d.isValid())
@@ -636,10 +732,10 @@ struct Recordset::Impl {
         sqlite3_stmt* st = conn->prepare(sql, {});
         if (!st)
             return;
-        if (sqlite3_step(st) == SQLITE_ROW)
+        if (gSql.step(st) == SQLITE_ROW)
             for (int i = 0; i < names.size(); ++i)
                 rows[index][size_t(i)] = columnValue(st, i, declared[i]);
-        sqlite3_finalize(st);
+        gSql.finalize(st);
     }
 };
 
@@ -868,19 +964,19 @@ sqlite3_stmt* keyedStatement(Connection& c, const QString& sql, const QString& t
         return nullptr;
     const QByteArray text = (QStringLiteral("SELECT rowid, ") + sql.mid(m.capturedEnd())).toUtf8();
     sqlite3_stmt* ks = nullptr;
-    bool same = sqlite3_prepare_v2(c.db, text.constData(), int(text.size()), &ks, nullptr) == SQLITE_OK && ks &&
-                sqlite3_column_count(ks) == int(names.size()) + 1;
+    bool same = gSql.prepare_v2(c.db, text.constData(), int(text.size()), &ks, nullptr) == SQLITE_OK && ks &&
+                gSql.column_count(ks) == int(names.size()) + 1;
     if (same) {
-        const char* t = sqlite3_column_table_name(ks, 0);
+        const char* t = gSql.column_table_name(ks, 0);
         same = t && table == QString::fromUtf8(t);
     }
     for (int i = 0; same && i < int(names.size()); ++i)
-        same = names[i] == QString::fromUtf8(sqlite3_column_name(ks, i + 1));
+        same = names[i] == QString::fromUtf8(gSql.column_name(ks, i + 1));
     for (int i = 0; same && i < int(params.size()); ++i)
         same = c.bind(ks, i + 1, params[size_t(i)]);
     if (same)
         return ks;
-    sqlite3_finalize(ks);
+    gSql.finalize(ks);
     return nullptr;
 }
 }  // namespace
@@ -890,9 +986,9 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const QString& sql, Recordset
     sqlite3_stmt* st = c->prepare(sql, params);
     if (!st)
         return nullptr;
-    const int count = sqlite3_column_count(st);
+    const int count = gSql.column_count(st);
     if (count == 0) {
-        sqlite3_finalize(st);
+        gSql.finalize(st);
         c->fail(errors::StatementFailed, QStringLiteral("it returns no rows."));
         return nullptr;
     }
@@ -901,11 +997,11 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const QString& sql, Recordset
     QString table;
     bool oneTable = true;
     for (int i = 0; i < count; ++i) {
-        impl->names << QString::fromUtf8(sqlite3_column_name(st, i));
-        impl->declared << QString::fromUtf8(sqlite3_column_decltype(st, i)).toUpper();
-        const char* t = sqlite3_column_table_name(st, i);
-        const char* o = sqlite3_column_origin_name(st, i);
-        const char* dbName = sqlite3_column_database_name(st, i);
+        impl->names << QString::fromUtf8(gSql.column_name(st, i));
+        impl->declared << QString::fromUtf8(gSql.column_decltype(st, i)).toUpper();
+        const char* t = gSql.column_table_name(st, i);
+        const char* o = gSql.column_origin_name(st, i);
+        const char* dbName = gSql.column_database_name(st, i);
         impl->origins << QString::fromUtf8(o);
         if (!t || !o || !dbName || qstrcmp(dbName, "main") != 0 ||
             (i > 0 && table != QString::fromUtf8(t)))
@@ -918,7 +1014,7 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const QString& sql, Recordset
     bool withRowid = false;
     if (type != dbOpenSnapshot && oneTable && !c->readOnly && !groupsRows(sql)) {
         if (sqlite3_stmt* keyed = keyedStatement(*c, sql, table, impl->names, params)) {
-            sqlite3_finalize(st);
+            gSql.finalize(st);
             st = keyed;
             withRowid = true;
         }
@@ -928,16 +1024,16 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const QString& sql, Recordset
 
     const int first = withRowid ? 1 : 0;
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while ((rc = gSql.step(st)) == SQLITE_ROW) {
         std::vector<Variant> row;
         row.reserve(size_t(count));
         for (int i = 0; i < count; ++i)
             row.push_back(columnValue(st, i + first, impl->declared[i]));
         impl->rows.push_back(std::move(row));
         if (withRowid)
-            impl->rowids.push_back(sqlite3_column_int64(st, 0));
+            impl->rowids.push_back(gSql.column_int64(st, 0));
     }
-    sqlite3_finalize(st);
+    gSql.finalize(st);
     if (rc != SQLITE_DONE) {
         c->failSqlite(rc);
         return nullptr;
@@ -956,7 +1052,7 @@ bool Database::CommitTrans()
     // Never leave the file locked behind a commit that could not finish.
     const ErrObject kept = Err;
     if (InTransaction())
-        sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        gSql.exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
     Err = kept;
     return false;
 }
@@ -968,7 +1064,7 @@ bool Database::Rollback()
     return c->run(QStringLiteral("ROLLBACK"));
 }
 
-bool Database::InTransaction() const { return sqlite3_get_autocommit(c->db) == 0; }
+bool Database::InTransaction() const { return gSql.get_autocommit(c->db) == 0; }
 
 void Database::SetErrorTrap(ErrorTrap trap) { c->trap = std::move(trap); }
 
@@ -1055,7 +1151,9 @@ bool openFile(Connection& c, const QString& native)
 {
     // Never SQLITE_OPEN_CREATE: a missing file must fail, not appear empty.
     const int flags = c.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    if (sqlite3_open_v2(native.toUtf8().constData(), &c.db, flags, nullptr) != SQLITE_OK)
+    if (!loadSqlLibrary())
+        return c.fail(errors::CannotOpen);
+    if (gSql.open_v2(native.toUtf8().constData(), &c.db, flags, nullptr) != SQLITE_OK)
         return c.fail(errors::CannotOpen);
     return true;
 }
@@ -1072,12 +1170,12 @@ bool setKey(Connection& c, const QString& native, const QByteArray& salt, const 
         if (!rawKey(QFileInfo(native).canonicalFilePath(), salt, password, key))
             return c.fail(errors::OutOfMemory);
         QByteArray hex = "x'" + key.toHex() + "'";
-        rc = sqlite3_key(c.db, hex.constData(), int(hex.size()));
+        rc = gSql.key(c.db, hex.constData(), int(hex.size()));
         wipe(hex);
         wipe(key);
     } else {
         QByteArray pass = password.toUtf8();
-        rc = sqlite3_key(c.db, pass.constData(), int(pass.size()));
+        rc = gSql.key(c.db, pass.constData(), int(pass.size()));
         wipe(pass);
     }
     return rc == SQLITE_OK || c.fail(errors::OutOfMemory);
@@ -1091,17 +1189,17 @@ bool proveKeyAndFile(Connection& c, const QString& native)
 {
     const bool known = checkedBefore(native);
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(c.db, known ? "SELECT 'ok' FROM sqlite_master LIMIT 1" : "PRAGMA quick_check(1)", -1,
+    int rc = gSql.prepare_v2(c.db, known ? "SELECT 'ok' FROM sqlite_master LIMIT 1" : "PRAGMA quick_check(1)", -1,
                                 &st, nullptr);
     QString verdict;
     if (rc == SQLITE_OK) {
-        rc = sqlite3_step(st);
+        rc = gSql.step(st);
         if (rc == SQLITE_ROW)
-            verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            verdict = QString::fromUtf8(reinterpret_cast<const char*>(gSql.column_text(st, 0)));
         else if (rc == SQLITE_DONE && known)
             verdict = QStringLiteral("ok");  // an empty schema: the key held all the same
     }
-    sqlite3_finalize(st);
+    gSql.finalize(st);
     switch (rc & 0xff) {
     case SQLITE_OK:
     case SQLITE_ROW:
@@ -1131,7 +1229,7 @@ bool checkWritable(Connection& c, const QString& native)
 {
     if (c.readOnly)
         return true;
-    if (sqlite3_db_readonly(c.db, "main") == 1)
+    if (gSql.db_readonly(c.db, "main") == 1)
         return c.fail(errors::ReadOnly);
     if (::access(QFile::encodeName(QFileInfo(native).absolutePath()).constData(), W_OK) != 0)
         return c.fail(errors::ReadOnly);
@@ -1142,7 +1240,7 @@ bool checkWritable(Connection& c, const QString& native)
 // read-only connection keeps the shared lock its first read took.
 bool takeLock(Connection& c)
 {
-    if (c.readOnly || sqlite3_exec(c.db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+    if (c.readOnly || gSql.exec(c.db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
         return true;
     return c.fail(errors::Locked);
 }
@@ -1160,9 +1258,9 @@ std::unique_ptr<Database> Engine::OpenDatabase(const QString& path, bool exclusi
     if (!readSalt(*conn, native, salt) || !openFile(*conn, native) ||
         !setKey(*conn, native, salt, passwordOf(connect)))
         return nullptr;
-    sqlite3_busy_timeout(conn->db, kLockWaitMs);
+    gSql.busy_timeout(conn->db, kLockWaitMs);
     if (exclusive)
-        sqlite3_exec(conn->db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+        gSql.exec(conn->db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
     if (!proveKeyAndFile(*conn, native) || !checkWritable(*conn, native) || (exclusive && !takeLock(*conn)))
         return nullptr;
     return std::unique_ptr<Database>(new Database(std::move(conn)));
