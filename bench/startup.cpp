@@ -91,14 +91,19 @@ static bool useCopyOfProgramFolder(const QTemporaryDir& folder)
               "animspd=80\r\ncopylnk=FALSE\r\nanimals=FALSE\r\nmusicon=TRUE\r\n");
     return true;
 }
-// The copy of the program folder the game runs in (kept for as long as folder
-// lives), made before the application as the program's own files are there.
-static bool prepareAsTheGame(const QTemporaryDir& folder) { return useCopyOfProgramFolder(folder); }
-// The game's application as the program's main sets it up, the database key
-// derived meanwhile.
+// What the program's main does before its application: the copy of the
+// program folder it runs in (kept for as long as folder lives), and the
+// database key derived meanwhile.
+static bool prepareAsTheGame(const QTemporaryDir& folder)
+{
+    if (!useCopyOfProgramFolder(folder))
+        return false;
+    dao::DBEngine().DeriveKeyAhead(DefaultDatabaseFile(), platform::databasePassword());
+    return true;
+}
+// The game's application as the program sets it up.
 static void setUpAsTheGame()
 {
-    dao::DBEngine().DeriveKeyAhead(DefaultDatabaseFile(), platform::databasePassword());
     QApplication::setApplicationName(QStringLiteral("Morlek"));
     platform::InitializeLook();
 }

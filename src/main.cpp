@@ -9,12 +9,10 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
     // The database key takes longer to derive than the window takes to
     // appear: it is derived for the program folder's database meanwhile.
-    // (Started before the application, its loading of the database library
-    // would hold up the application's own loading of its plugins.)
     dao::DBEngine().DeriveKeyAhead(DefaultDatabaseFile(), platform::databasePassword());
+    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morlek"));
     platform::InitializeLook();
     Main();

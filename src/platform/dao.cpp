@@ -315,9 +315,9 @@ void waitForKeyAhead()
 
 // The raw key of a file: derived at the first open of the file in this run
 // (and again only when its salt or the password changes).
-bool deriveKey(const QString& file, const QByteArray& salt, const QString& password, QByteArray& key)
+bool deriveKey(const QString& file, const QByteArray& salt, const QString& password, QByteArray& key,
+               const KdfParams& p)
 {
-    const KdfParams& p = kdfParams();
     QByteArray pass = password.toUtf8();
     const QByteArray digest = QCryptographicHash::hash(pass, QCryptographicHash::Sha256);
     auto it = gKeys.find(file);
@@ -355,7 +355,45 @@ bool deriveKey(const QString& file, const QByteArray& salt, const QString& passw
 bool rawKey(const QString& file, const QByteArray& salt, const QString& password, QByteArray& key)
 {
     waitForKeyAhead();
-    return deriveKey(file, salt, password, key);
+    return deriveKey(file, salt, password, key, kdfParams());
+}
+
+// The derivation SQLCipher uses by default, by the major version the build
+// found. The key derived ahead is made with it before the library is even
+// loaded, and kept only if the library, once loaded, names the same.
+KdfParams expectedKdfParams()
+{
+    KdfParams p;
+    p.known = true;
+#if MORLEK_SQLCIPHER_MAJOR >= 4
+    p.digest = Digest::Sha512;
+    p.iterations = 256000;
+#else
+    p.digest = Digest::Sha1;
+    p.iterations = 64000;
+#endif
+    return p;
+}
+
+// On the thread of its own: the key of the file, then the library.
+void deriveAhead(const QString& native, const QString& password)
+{
+    const platform::RegularFileRead head = platform::readRegularFile(native, kSaltBytes, false);
+    if (head.outcome != platform::RegularFileRead::Read || head.bytes.size() != kSaltBytes)
+        return;  // the open finds out and says what is wrong
+    const QString file = QFileInfo(native).canonicalFilePath();
+    const KdfParams expected = expectedKdfParams();
+    QByteArray key;
+    deriveKey(file, head.bytes, password, key, expected);
+    wipe(key);
+    const KdfParams& actual = kdfParams();  // loads the library
+    if (actual.known && actual.digest == expected.digest && actual.iterations == expected.iterations)
+        return;
+    const auto it = gKeys.find(file);
+    if (it != gKeys.end()) {
+        wipe(it->second.key);
+        gKeys.erase(it);
+    }
 }
 
 // The password of a connect string ";pwd=..." (it runs to the next ";").
@@ -1105,16 +1143,7 @@ void Engine::DeriveKeyAhead(const QString& path, const QString& password)
     if (path.trimmed().isEmpty() || password.isEmpty())
         return;
     const QString native = platform::nativePath(path);
-    gKeyAhead = std::async(std::launch::async, [native, password] {
-        if (!kdfParams().known)
-            return;
-        const platform::RegularFileRead head = platform::readRegularFile(native, kSaltBytes, false);
-        if (head.outcome != platform::RegularFileRead::Read || head.bytes.size() != kSaltBytes)
-            return;  // the open finds out and says what is wrong
-        QByteArray key;
-        deriveKey(QFileInfo(native).canonicalFilePath(), head.bytes, password, key);
-        wipe(key);
-    });
+    gKeyAhead = std::async(std::launch::async, [native, password] { deriveAhead(native, password); });
 }
 
 namespace {

@@ -201,6 +201,9 @@ QString programFolder()
 {
     if (!gProgramFolderOverride.isEmpty())
         return gProgramFolderOverride;
+    // Asked at the very start, before the application exists: the same folder.
+    if (!QCoreApplication::instance())
+        return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     return QCoreApplication::applicationDirPath();
 }
 
