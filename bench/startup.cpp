@@ -104,6 +104,7 @@ static bool prepareAsTheGame(const QTemporaryDir& folder)
 // The game's application as the program sets it up.
 static void setUpAsTheGame()
 {
+    dao::DBEngine().LoadLibraryAhead();
     QApplication::setApplicationName(QStringLiteral("Morlek"));
     platform::InitializeLook();
 }

@@ -13,6 +13,8 @@ int main(int argc, char** argv)
     // appear: it is derived for the program folder's database meanwhile.
     dao::DBEngine().DeriveKeyAhead(DefaultDatabaseFile(), platform::databasePassword());
     QApplication app(argc, argv);
+    // Its library too, once the application has loaded its own.
+    dao::DBEngine().LoadLibraryAhead();
     QApplication::setApplicationName(QStringLiteral("Morlek"));
     platform::InitializeLook();
     Main();

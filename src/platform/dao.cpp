@@ -290,6 +290,8 @@ const KdfParams& kdfParams()
 struct KeyEntry {
     QByteArray salt;
     QByteArray passwordDigest;  // tells a changed password apart without keeping it
+    Digest digest = Digest::Unknown;  // the derivation it was made with
+    int iterations = 0;
     QByteArray key;
 };
 
@@ -321,7 +323,8 @@ bool deriveKey(const QString& file, const QByteArray& salt, const QString& passw
     QByteArray pass = password.toUtf8();
     const QByteArray digest = QCryptographicHash::hash(pass, QCryptographicHash::Sha256);
     auto it = gKeys.find(file);
-    if (it != gKeys.end() && it->second.salt == salt && it->second.passwordDigest == digest) {
+    if (it != gKeys.end() && it->second.salt == salt && it->second.passwordDigest == digest &&
+        it->second.digest == p.digest && it->second.iterations == p.iterations) {
         key = it->second.key;
         wipe(pass);
         return true;
@@ -347,7 +350,7 @@ bool deriveKey(const QString& file, const QByteArray& salt, const QString& passw
     ++gDerivations;
     if (it != gKeys.end())
         wipe(it->second.key);
-    gKeys[file] = KeyEntry{salt, digest, derived};
+    gKeys[file] = KeyEntry{salt, digest, p.digest, p.iterations, derived};
     key = derived;
     return true;
 }
@@ -360,7 +363,7 @@ bool rawKey(const QString& file, const QByteArray& salt, const QString& password
 
 // The derivation SQLCipher uses by default, by the major version the build
 // found. The key derived ahead is made with it before the library is even
-// loaded, and kept only if the library, once loaded, names the same.
+// loaded; an open uses it only if the library names the same.
 KdfParams expectedKdfParams()
 {
     KdfParams p;
@@ -375,26 +378,18 @@ KdfParams expectedKdfParams()
     return p;
 }
 
-// On the thread of its own: the key of the file, then the library.
+// On the thread of its own: the key of the file.
 void deriveAhead(const QString& native, const QString& password)
 {
     const platform::RegularFileRead head = platform::readRegularFile(native, kSaltBytes, false);
     if (head.outcome != platform::RegularFileRead::Read || head.bytes.size() != kSaltBytes)
         return;  // the open finds out and says what is wrong
-    const QString file = QFileInfo(native).canonicalFilePath();
-    const KdfParams expected = expectedKdfParams();
     QByteArray key;
-    deriveKey(file, head.bytes, password, key, expected);
+    deriveKey(QFileInfo(native).canonicalFilePath(), head.bytes, password, key, expectedKdfParams());
     wipe(key);
-    const KdfParams& actual = kdfParams();  // loads the library
-    if (actual.known && actual.digest == expected.digest && actual.iterations == expected.iterations)
-        return;
-    const auto it = gKeys.find(file);
-    if (it != gKeys.end()) {
-        wipe(it->second.key);
-        gKeys.erase(it);
-    }
 }
+
+std::future<void> gLibraryAhead;
 
 // The password of a connect string ";pwd=..." (it runs to the next ";").
 QString passwordOf(const QString& connect)
@@ -1135,6 +1130,12 @@ void Engine::ForgetDerivedKeys()
     for (auto& [file, entry] : gKeys)
         wipe(entry.key);
     gKeys.clear();
+}
+
+void Engine::LoadLibraryAhead()
+{
+    if (!gLibraryAhead.valid())
+        gLibraryAhead = std::async(std::launch::async, [] { kdfParams(); });
 }
 
 void Engine::DeriveKeyAhead(const QString& path, const QString& password)
