@@ -9,6 +9,17 @@
 //                            on, and prints the medians from the opening to
 //                            its first paint flushed (the first opening of a
 //                            run: pictures, sound and music start cold)
+//   startup dialog [ROUNDS]  as paint, to the player dialog's first paint
+//                            flushed (the database opened: its key derived)
+//   startup memory [ROUNDS]  as paint, and 2 s after the first paint prints
+//                            the medians of resident (RSS), proportional
+//                            (PSS) and private (USS) memory and the threads
+//   startup idle             the game to the user's first turn, then waits out
+//                            the sound device's quiet spell and prints the
+//                            threads left and the memory
+//   startup music            as idle, then opens the promotional screen over
+//                            the table: memory and threads while its music
+//                            plays, and 12 s after the screen closed
 //   startup dealt            the first hand dealt and drawn on the table
 //   startup turn             the user's first turn (after the opponents'
 //                            opening pauses and slides, which the game makes
@@ -16,6 +27,7 @@
 // Time dealt and turn from outside, as a whole process.
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -26,6 +38,9 @@
 #include <cstring>
 #include <filesystem>
 #include <ctime>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,7 +52,10 @@
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/settings.h"
+#include "core/dbaccess.h"
 #include "core/modGlobal.h"
+#include "platform/audio_device.h"
+#include "platform/dao.h"
 #include "media/CMidiFile.h"
 #include "players/FUserName.h"
 #include "promo/FWantMore.h"
@@ -73,15 +91,22 @@ static bool useCopyOfProgramFolder(const QTemporaryDir& folder)
               "animspd=80\r\ncopylnk=FALSE\r\nanimals=FALSE\r\nmusicon=TRUE\r\n");
     return true;
 }
-// The game's application as the program sets it up, in a copy of the program
-// folder (kept for as long as folder lives).
-static bool setUpAsTheGame(const QTemporaryDir& folder)
+// What the program's main does before its application: the copy of the
+// program folder it runs in (kept for as long as folder lives), and the
+// database key derived meanwhile.
+static bool prepareAsTheGame(const QTemporaryDir& folder)
 {
-    QApplication::setApplicationName(QStringLiteral("Morlek"));
     if (!useCopyOfProgramFolder(folder))
         return false;
-    platform::InitializeLook();
+    dao::DBEngine().DeriveKeyAhead(DefaultDatabaseFile(), platform::databasePassword());
     return true;
+}
+// The game's application as the program sets it up.
+static void setUpAsTheGame()
+{
+    dao::DBEngine().LoadLibraryAhead();
+    QApplication::setApplicationName(QStringLiteral("Morlek"));
+    platform::InitializeLook();
 }
 
 namespace {
@@ -114,6 +139,25 @@ struct Probe {
     const char* const* names;
 };
 constexpr Probe kStartProbe{"--child", "the exec", kPhases, kPhaseNames};
+const char* const kDialogPhaseNames[kPhases] = {
+    "exec to main (loading the libraries)",
+    "the application and its display",
+    "the look (style and font)",
+    "the player dialog built, loaded and shown",
+    "its first paint begins",
+    "its first paint flushed",
+};
+constexpr Probe kDialogProbe{"--dialog-child", "the exec", kPhases, kDialogPhaseNames};
+// Resident, proportional and private memory in MB, and the threads, 2 s after
+// the first paint.
+enum MemoryFigure { kRss, kPss, kUss, kThreads, kMemoryFigures };
+const char* const kMemoryNames[kMemoryFigures] = {
+    "resident (RSS), MB",
+    "proportional (PSS), MB",
+    "private (USS), MB",
+    "threads",
+};
+constexpr Probe kMemoryProbe{"--memory-child", "", kMemoryFigures, kMemoryNames};
 constexpr Probe kPromoProbe{"--promo-child", "the opening", kPromoPhases, kPromoPhaseNames};
 
 double nowMs()
@@ -124,6 +168,56 @@ double nowMs()
 }
 
 constexpr const char* kExecEnv = "MORLEK_PROBE_EXEC_MS";
+
+// This process's memory: resident, proportional and private (clean and dirty)
+// in MB, from the kernel's summary of its mappings.
+struct Memory {
+    double rss = 0, pss = 0, uss = 0;
+};
+Memory memoryNow()
+{
+    std::ifstream in("/proc/self/smaps_rollup");
+    std::map<std::string, double> kb;
+    std::string line;
+    std::getline(in, line);  // the address range the summary covers
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string key;
+        double value = 0;
+        if (fields >> key >> value)
+            kb[key] = value;
+    }
+    return {kb["Rss:"] / 1024, kb["Pss:"] / 1024, (kb["Private_Clean:"] + kb["Private_Dirty:"]) / 1024};
+}
+
+// The threads of this process, by name ("QXcbEventQueue", "Thread (pooled)").
+std::map<std::string, int> threadsNow()
+{
+    std::map<std::string, int> names;
+    QDirIterator it(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        std::ifstream comm((it.next() + QStringLiteral("/comm")).toStdString());
+        std::string name;
+        std::getline(comm, name);
+        ++names[name];
+    }
+    return names;
+}
+
+void printState(const char* moment)
+{
+    const Memory m = memoryNow();
+    const auto threads = threadsNow();
+    int count = 0;
+    std::string list;
+    for (const auto& [name, n] : threads) {
+        count += n;
+        list += " " + name + (n > 1 ? " x" + std::to_string(n) : std::string());
+    }
+    std::printf("%-34s RSS %6.1f MB  PSS %6.1f MB  USS %6.1f MB  threads %d:%s\n", moment, m.rss, m.pss, m.uss,
+                count, list.c_str());
+    std::fflush(stdout);
+}
 
 // Watches the main window from the outside: when its table is shown, and
 // when a window's first paint has gone to the display. shown, painted and
@@ -136,6 +230,7 @@ public:
     }
     double at[kPhases] = {};
     double since = 0;
+    int memoryAfterMs = -1;  // print the memory this long after the paint instead
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
@@ -151,6 +246,18 @@ public:
             seenPaint_ = true;
             at[painted_] = nowMs() - since;
             // Queued behind the paint: by then the backing store has been flushed.
+            if (memoryAfterMs >= 0) {
+                QTimer::singleShot(memoryAfterMs, [] {
+                    const Memory m = memoryNow();
+                    std::size_t threads = 0;
+                    for (const auto& [name, n] : threadsNow())
+                        threads += std::size_t(n);
+                    std::printf("%.2f %.2f %.2f %zu\n", m.rss, m.pss, m.uss, threads);
+                    std::fflush(nullptr);
+                    std::_Exit(0);
+                });
+                return false;
+            }
             QTimer::singleShot(0, [this] {
                 at[flushed_] = nowMs() - since;
                 for (int i = 0; i <= flushed_; ++i)
@@ -169,17 +276,22 @@ private:
     bool seenShow_ = false, seenPaint_ = false;
 };
 
-int runChild(int argc, char** argv)
+// The game started as its main starts it, watched until the first paint of
+// window flushed; with memoryAfterMs, that many milliseconds later the memory
+// figures are printed in place of the moments.
+int runChild(int argc, char** argv, const QString& window, int memoryAfterMs = -1)
 {
-    PaintWatch watch(QStringLiteral("FMorlek"), kWindowShown, kFirstPaint, kPaintFlushed);
+    PaintWatch watch(window, kWindowShown, kFirstPaint, kPaintFlushed);
+    watch.memoryAfterMs = memoryAfterMs;
     const char* exec = std::getenv(kExecEnv);
     watch.since = exec ? std::atof(exec) : nowMs();
     watch.at[kMain] = nowMs() - watch.since;
+    QTemporaryDir folder;
+    if (!prepareAsTheGame(folder))
+        return 2;
     QApplication app(argc, argv);
     watch.at[kApplication] = nowMs() - watch.since;
-    QTemporaryDir folder;
-    if (!setUpAsTheGame(folder))
-        return 2;
+    setUpAsTheGame();
     watch.at[kLook] = nowMs() - watch.since;
     app.installEventFilter(&watch);
     RunMorlek();
@@ -190,10 +302,11 @@ int runChild(int argc, char** argv)
 // a run with music and sound on that has played nothing yet.
 int runPromoChild(int argc, char** argv)
 {
-    QApplication app(argc, argv);
     QTemporaryDir folder;
-    if (!setUpAsTheGame(folder))
+    if (!prepareAsTheGame(folder))
         return 2;
+    QApplication app(argc, argv);
+    setUpAsTheGame();
     platform::setMsgBoxSeam([](const platform::MsgBoxCall&) { return int16_t(vbOK); });
     gSoundOn = true;
     gMidi = new CMidiFile;
@@ -206,6 +319,23 @@ int runPromoChild(int argc, char** argv)
     });
     QApplication::exec();
     return 1;  // the paint never came
+}
+
+// The promotional screen opened from the table, as its More! button opens it,
+// music on: the memory and threads while its music plays, and after it closed
+// (the music let go after the sound device's quiet spell).
+void playThePromotion(const QString& copy)
+{
+    QTimer::singleShot(4000, [] {
+        printState("4 s into the promotion's music");
+        FWantMore::Default().Unload();
+    });
+    QTimer::singleShot(4000 + 12000, [copy] {
+        printState("12 s after it closed");
+        QDir(copy).removeRecursively();
+        std::_Exit(0);
+    });
+    FWantMore::Default().Show(vbModal);
 }
 
 double median(std::vector<double> v)
@@ -266,6 +396,12 @@ int runRounds(const char* self, const Probe& probe, int rounds)
         for (int i = 0; i < count; ++i)
             phases[size_t(i)].push_back(at[size_t(i)]);
     }
+    if (probe.childFlag == kMemoryProbe.childFlag) {
+        std::printf("%d rounds, medians 2 s after the first paint:\n", rounds);
+        for (int i = 0; i < count; ++i)
+            std::printf("  %-42s %7.1f\n", probe.names[i], median(phases[size_t(i)]));
+        return 0;
+    }
     std::printf("%d rounds, medians (ms since %s):\n", rounds, probe.since);
     double previous = 0;
     for (int i = 0; i < count; ++i) {
@@ -284,7 +420,11 @@ int runRounds(const char* self, const Probe& probe, int rounds)
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], kStartProbe.childFlag) == 0)
-        return runChild(argc, argv);
+        return runChild(argc, argv, QStringLiteral("FMorlek"));
+    if (argc > 1 && std::strcmp(argv[1], kDialogProbe.childFlag) == 0)
+        return runChild(argc, argv, QStringLiteral("FUserName"));
+    if (argc > 1 && std::strcmp(argv[1], kMemoryProbe.childFlag) == 0)
+        return runChild(argc, argv, QStringLiteral("FMorlek"), 2000);
     if (argc > 1 && std::strcmp(argv[1], kPromoProbe.childFlag) == 0)
         return runPromoChild(argc, argv);
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
@@ -292,16 +432,26 @@ int main(int argc, char** argv)
         return runRounds("/proc/self/exe", kStartProbe, rounds);
     if (argc > 1 && std::strcmp(argv[1], "promo") == 0)
         return runRounds("/proc/self/exe", kPromoProbe, rounds);
+    if (argc > 1 && std::strcmp(argv[1], "dialog") == 0)
+        return runRounds("/proc/self/exe", kDialogProbe, rounds);
+    if (argc > 1 && std::strcmp(argv[1], "memory") == 0)
+        return runRounds("/proc/self/exe", kMemoryProbe, rounds);
 
-    const bool turn = argc > 1 && std::strcmp(argv[1], "turn") == 0;
+    const bool music = argc > 1 && std::strcmp(argv[1], "music") == 0;
+    const bool idle = music || (argc > 1 && std::strcmp(argv[1], "idle") == 0);
+    const bool turn = idle || (argc > 1 && std::strcmp(argv[1], "turn") == 0);
     if (argc < 2 || (!turn && std::strcmp(argv[1], "dealt") != 0)) {
-        std::fprintf(stderr, "usage: %s paint [ROUNDS] | promo [ROUNDS] | dealt | turn\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s paint [ROUNDS] | dialog [ROUNDS] | memory [ROUNDS] | promo [ROUNDS] | dealt | turn "
+                     "| idle | music\n",
+                     argv[0]);
         return 2;
     }
-    QApplication app(argc, argv);
     QTemporaryDir folder;
-    if (!setUpAsTheGame(folder))
+    if (!prepareAsTheGame(folder))
         return 2;
+    QApplication app(argc, argv);
+    setUpAsTheGame();
     // Whoever sits down first is a new player named Bench; a notice (no options
     // file yet) is acknowledged at once.
     platform::setMsgBoxSeam([](const platform::MsgBoxCall&) { return int16_t(vbOK); });
@@ -314,12 +464,24 @@ int main(int argc, char** argv)
         form.Unload();
     });
     const QString copy = folder.path();
-    FMorlek::setMilestoneHook([turn, copy](FMorlek& table, FMorlek::Milestone milestone) {
+    FMorlek::setMilestoneHook([turn, idle, music, copy](FMorlek& table, FMorlek::Milestone milestone) {
         if (milestone != (turn ? FMorlek::Milestone::UserTurn : FMorlek::Milestone::HandDealt))
             return;
         // Paint what the user would see now, hand it to the display, and leave.
         table.repaint();
         QCoreApplication::processEvents();
+        if (idle) {
+            // The user thinks: the sound device's quiet spell passes.
+            printState("the user's turn");
+            QTimer::singleShot(int(platform::audio::kQuietSpellMs) + 1500, [music, copy] {
+                printState("after the quiet spell");
+                if (music)
+                    return playThePromotion(copy);
+                QDir(copy).removeRecursively();
+                std::_Exit(0);
+            });
+            return;
+        }
         std::fflush(nullptr);
         QDir(copy).removeRecursively();
         std::_Exit(0);

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include <dlfcn.h>
+#include <malloc.h>
 
 namespace platform::audio {
 namespace {
@@ -100,6 +101,8 @@ bool gWorkerBusy = false;
 bool gWorkerStop = false;
 bool gWorkerHeld = false;  // a test holds the jobs back
 
+bool deviceHoldsWorker();
+
 void workerLoop()
 {
     std::unique_lock lock(gWorkMutex);
@@ -113,9 +116,20 @@ void workerLoop()
         lock.unlock();
         job();
         job = nullptr;  // whatever it holds goes before the worker counts as idle
+        const bool deviceOpen = deviceHoldsWorker();
         lock.lock();
         gWorkerBusy = false;
         gWorkChanged.notify_all();
+        // A device that is not open has nothing more for the worker to do (a
+        // close under way has taken the thread to join it: it ends that way).
+        const bool retire = !deviceOpen && gJobs.empty() && !gWorkerStop && gWorker.joinable() &&
+                            gWorkerId == std::this_thread::get_id();
+        if (retire) {
+            // Nothing left to do: the next job starts a worker afresh.
+            gWorker.detach();
+            gWorkerId = {};
+            return;
+        }
     }
     gJobs.clear();
     gWorkerBusy = false;
@@ -189,6 +203,15 @@ bool gExitHookSet = false;
 // Callbacks in a row with nothing to play and no music holding the device.
 int64_t gQuietCallbacks = 0;
 std::atomic<int64_t> gQuietSpellMs{kQuietSpellMs};
+
+std::function<void()> gReleaseWhenQuiet;  // the worker's own
+
+// An open device (or one being opened) may hand the worker its quiet close.
+bool deviceHoldsWorker()
+{
+    std::lock_guard lock(gMutex);
+    return gState == State::Open || gState == State::Opening;
+}
 
 void closeIfStillQuiet();
 
@@ -268,6 +291,9 @@ void closeIfStillQuiet()
     // Closing joins the audio thread, which may be waiting for gMutex: never hold it here.
     gSdl.CloseAudioDevice(device);
     gSdl.QuitSubSystem(SDL_INIT_AUDIO);
+    if (gReleaseWhenQuiet)
+        gReleaseWhenQuiet();
+    malloc_trim(0);
 }
 
 void resetVoiceLocked()
@@ -530,6 +556,8 @@ void setMusicRenderer(MusicRenderer renderer)
     std::lock_guard lock(gMutex);
     gMusic = std::move(renderer);
 }
+
+void setReleaseWhenQuiet(std::function<void()> release) { gReleaseWhenQuiet = std::move(release); }
 
 DeviceLock::DeviceLock() { gMutex.lock(); }
 DeviceLock::~DeviceLock() { gMutex.unlock(); }

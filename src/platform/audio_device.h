@@ -97,10 +97,17 @@ void closeDevice();
 // A device that has had nothing to play, and no music holding it, for a quiet
 // spell (kQuietSpellMs) is closed on the worker: the sound back end's thread
 // would otherwise wake the program dozens of times a second while the game
-// waits for its player. The next sound or piece opens it again, as the first did.
+// waits for its player. The next sound or piece opens it again, as the first
+// did. The worker itself ends whenever its queue is empty and the device is
+// not open (closed, or failed), and the next job starts it again.
 using MusicRenderer = std::function<bool(int16_t* frames, int frameCount)>;
 void setMusicRenderer(MusicRenderer renderer);
 constexpr int64_t kQuietSpellMs = 5000;
+// Runs on the worker after a quiet spell has closed the device, before the
+// freed heap goes back to the system: the music lets go of its synthesizer
+// and soundfont there, to load them again with the next piece. Call it on the
+// worker.
+void setReleaseWhenQuiet(std::function<void()> release);
 
 // Holds the audio thread off (between callbacks) while the holder changes state
 // the music renderer reads. Not reentrant; never call this header while holding it.

@@ -13,10 +13,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <map>
 #include <optional>
 #include <sys/stat.h>
+#include <dlfcn.h>
+#include <mutex>
+#include <utility>
 // Nettle's PBKDF2 starts every HMAC round from the precomputed key pads, which
 // makes it two to three times as fast as libcrypto's for the same key.
 #include <nettle/pbkdf2.h>
@@ -27,6 +31,97 @@
 #include "platform/regular_file.h"
 #include "platform/vberror.h"
 #include "platform/vbtext.h"
+
+namespace {
+
+// The database library is opened at run time, the first time it is needed
+// (on the thread that derives the key ahead, while the application sets
+// itself up): neither it nor the cryptography library under it is loaded,
+// relocated and initialised before the first window.
+struct SqlApi {
+    decltype(&::sqlite3_bind_double) bind_double = nullptr;
+    decltype(&::sqlite3_bind_int) bind_int = nullptr;
+    decltype(&::sqlite3_bind_null) bind_null = nullptr;
+    decltype(&::sqlite3_bind_parameter_count) bind_parameter_count = nullptr;
+    decltype(&::sqlite3_bind_text) bind_text = nullptr;
+    decltype(&::sqlite3_busy_timeout) busy_timeout = nullptr;
+    decltype(&::sqlite3_changes) changes = nullptr;
+    decltype(&::sqlite3_close) close = nullptr;
+    decltype(&::sqlite3_close_v2) close_v2 = nullptr;
+    decltype(&::sqlite3_column_bytes) column_bytes = nullptr;
+    decltype(&::sqlite3_column_count) column_count = nullptr;
+    decltype(&::sqlite3_column_database_name) column_database_name = nullptr;
+    decltype(&::sqlite3_column_decltype) column_decltype = nullptr;
+    decltype(&::sqlite3_column_double) column_double = nullptr;
+    decltype(&::sqlite3_column_int64) column_int64 = nullptr;
+    decltype(&::sqlite3_column_name) column_name = nullptr;
+    decltype(&::sqlite3_column_origin_name) column_origin_name = nullptr;
+    decltype(&::sqlite3_column_table_name) column_table_name = nullptr;
+    decltype(&::sqlite3_column_text) column_text = nullptr;
+    decltype(&::sqlite3_column_type) column_type = nullptr;
+    decltype(&::sqlite3_db_readonly) db_readonly = nullptr;
+    decltype(&::sqlite3_errmsg) errmsg = nullptr;
+    decltype(&::sqlite3_exec) exec = nullptr;
+    decltype(&::sqlite3_finalize) finalize = nullptr;
+    decltype(&::sqlite3_get_autocommit) get_autocommit = nullptr;
+    decltype(&::sqlite3_key) key = nullptr;
+    decltype(&::sqlite3_open_v2) open_v2 = nullptr;
+    decltype(&::sqlite3_prepare_v2) prepare_v2 = nullptr;
+    decltype(&::sqlite3_step) step = nullptr;
+};
+SqlApi gSql;
+bool gSqlLoaded = false;
+
+bool loadSqlLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* library = dlopen("libsqlcipher.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return;
+        SqlApi api;
+        const std::pair<const char*, void**> symbols[] = {
+        {"sqlite3_bind_double", reinterpret_cast<void**>(&api.bind_double)},
+        {"sqlite3_bind_int", reinterpret_cast<void**>(&api.bind_int)},
+        {"sqlite3_bind_null", reinterpret_cast<void**>(&api.bind_null)},
+        {"sqlite3_bind_parameter_count", reinterpret_cast<void**>(&api.bind_parameter_count)},
+        {"sqlite3_bind_text", reinterpret_cast<void**>(&api.bind_text)},
+        {"sqlite3_busy_timeout", reinterpret_cast<void**>(&api.busy_timeout)},
+        {"sqlite3_changes", reinterpret_cast<void**>(&api.changes)},
+        {"sqlite3_close", reinterpret_cast<void**>(&api.close)},
+        {"sqlite3_close_v2", reinterpret_cast<void**>(&api.close_v2)},
+        {"sqlite3_column_bytes", reinterpret_cast<void**>(&api.column_bytes)},
+        {"sqlite3_column_count", reinterpret_cast<void**>(&api.column_count)},
+        {"sqlite3_column_database_name", reinterpret_cast<void**>(&api.column_database_name)},
+        {"sqlite3_column_decltype", reinterpret_cast<void**>(&api.column_decltype)},
+        {"sqlite3_column_double", reinterpret_cast<void**>(&api.column_double)},
+        {"sqlite3_column_int64", reinterpret_cast<void**>(&api.column_int64)},
+        {"sqlite3_column_name", reinterpret_cast<void**>(&api.column_name)},
+        {"sqlite3_column_origin_name", reinterpret_cast<void**>(&api.column_origin_name)},
+        {"sqlite3_column_table_name", reinterpret_cast<void**>(&api.column_table_name)},
+        {"sqlite3_column_text", reinterpret_cast<void**>(&api.column_text)},
+        {"sqlite3_column_type", reinterpret_cast<void**>(&api.column_type)},
+        {"sqlite3_db_readonly", reinterpret_cast<void**>(&api.db_readonly)},
+        {"sqlite3_errmsg", reinterpret_cast<void**>(&api.errmsg)},
+        {"sqlite3_exec", reinterpret_cast<void**>(&api.exec)},
+        {"sqlite3_finalize", reinterpret_cast<void**>(&api.finalize)},
+        {"sqlite3_get_autocommit", reinterpret_cast<void**>(&api.get_autocommit)},
+        {"sqlite3_key", reinterpret_cast<void**>(&api.key)},
+        {"sqlite3_open_v2", reinterpret_cast<void**>(&api.open_v2)},
+        {"sqlite3_prepare_v2", reinterpret_cast<void**>(&api.prepare_v2)},
+        {"sqlite3_step", reinterpret_cast<void**>(&api.step)}};
+        for (const auto& [name, slot] : symbols) {
+            *slot = dlsym(library, name);
+            if (!*slot)
+                return;  // kept open: a library without these functions is not ours to use
+        }
+        gSql = api;
+        gSqlLoaded = true;
+    });
+    return gSqlLoaded;
+}
+
+}  // namespace
 
 namespace dao {
 
@@ -109,13 +204,51 @@ struct KdfParams {
     int iterations = 0;
 };
 
+// The one sentence of each error number. name is the database file as the
+// caller gave it; detail completes a refused statement or names a missing
+// column.
+QString errorText(int32_t number, const QString& name, const QString& detail)
+{
+    switch (number) {
+    case errors::FileNotFound: return QStringLiteral("Could not find the database file %1.").arg(name);
+    case errors::NotThisDatabase:
+        return QStringLiteral("The database file %1 cannot be read: it is not this game's database, it was written "
+                              "with another password, or its beginning is damaged.")
+            .arg(name);
+    case errors::Locked:
+        return QStringLiteral("The database file %1 is in use: another program holds it locked. Close that program "
+                              "and try again.")
+            .arg(name);
+    case errors::Damaged: return QStringLiteral("The database file %1 is damaged.").arg(name);
+    case errors::ReadOnly:
+        return QStringLiteral("The database file %1 or its folder is read-only, so the game cannot save anything in "
+                              "it.")
+            .arg(name);
+    case errors::CannotOpen:
+        return QStringLiteral("The database file %1 cannot be opened: it is a folder, a pipe or a device, or access "
+                              "to it is denied.")
+            .arg(name);
+    case errors::DiskFull: return QStringLiteral("The disk holding the database file %1 is full.").arg(name);
+    case errors::IoError: return QStringLiteral("The database file %1 could not be read or written.").arg(name);
+    case errors::StatementFailed: return QStringLiteral("The database refused a statement: %1").arg(detail);
+    case errors::NoCurrentRecord: return QStringLiteral("No current record.");
+    case errors::NotUpdatable: return QStringLiteral("This record set cannot be changed.");
+    case errors::UpdateWithoutEdit: return QStringLiteral("A record can only be changed after AddNew or Edit.");
+    case errors::FieldNotFound: return QStringLiteral("The record set has no column named \"%1\".").arg(detail);
+    case errors::ObjectClosed: return QStringLiteral("The record set is closed.");
+    case errors::NoTransaction: return QStringLiteral("There is no transaction to commit or roll back.");
+    case errors::OutOfMemory: return QStringLiteral("The database engine ran out of memory.");
+    default: return conversionText(number);
+    }
+}
+
 QString pragmaText(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* st = nullptr;
     QString result;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
+    if (gSql.prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && gSql.step(st) == SQLITE_ROW)
+        result = QString::fromUtf8(reinterpret_cast<const char*>(gSql.column_text(st, 0)));
+    gSql.finalize(st);
     return result;
 }
 
@@ -127,9 +260,11 @@ const KdfParams& kdfParams()
 {
     static const KdfParams params = [] {
         KdfParams p;
+        if (!loadSqlLibrary())
+            return p;
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            sqlite3_close(db);
+        if (gSql.open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            gSql.close(db);
             return p;
         }
         const QString version = pragmaText(db, "PRAGMA cipher_version");
@@ -138,7 +273,7 @@ const KdfParams& kdfParams()
         QString algorithm = QStringLiteral("PBKDF2_HMAC_SHA1");
         if (major >= 4)
             algorithm = pragmaText(db, "PRAGMA cipher_default_kdf_algorithm").toUpper();
-        sqlite3_close(db);
+        gSql.close(db);
         if (algorithm == QLatin1String("PBKDF2_HMAC_SHA1"))
             p.digest = Digest::Sha1;
         else if (algorithm == QLatin1String("PBKDF2_HMAC_SHA256"))
@@ -155,6 +290,8 @@ const KdfParams& kdfParams()
 struct KeyEntry {
     QByteArray salt;
     QByteArray passwordDigest;  // tells a changed password apart without keeping it
+    Digest digest = Digest::Unknown;  // the derivation it was made with
+    int iterations = 0;
     QByteArray key;
 };
 
@@ -168,15 +305,26 @@ void wipe(QByteArray& bytes)
     bytes.clear();
 }
 
+// A key being derived ahead of the first open, on a thread of its own; every
+// use of the keys waits for it first.
+std::future<void> gKeyAhead;
+
+void waitForKeyAhead()
+{
+    if (gKeyAhead.valid())
+        gKeyAhead.get();
+}
+
 // The raw key of a file: derived at the first open of the file in this run
 // (and again only when its salt or the password changes).
-bool rawKey(const QString& file, const QByteArray& salt, const QString& password, QByteArray& key)
+bool deriveKey(const QString& file, const QByteArray& salt, const QString& password, QByteArray& key,
+               const KdfParams& p)
 {
-    const KdfParams& p = kdfParams();
     QByteArray pass = password.toUtf8();
     const QByteArray digest = QCryptographicHash::hash(pass, QCryptographicHash::Sha256);
     auto it = gKeys.find(file);
-    if (it != gKeys.end() && it->second.salt == salt && it->second.passwordDigest == digest) {
+    if (it != gKeys.end() && it->second.salt == salt && it->second.passwordDigest == digest &&
+        it->second.digest == p.digest && it->second.iterations == p.iterations) {
         key = it->second.key;
         wipe(pass);
         return true;
@@ -202,10 +350,46 @@ bool rawKey(const QString& file, const QByteArray& salt, const QString& password
     ++gDerivations;
     if (it != gKeys.end())
         wipe(it->second.key);
-    gKeys[file] = KeyEntry{salt, digest, derived};
+    gKeys[file] = KeyEntry{salt, digest, p.digest, p.iterations, derived};
     key = derived;
     return true;
 }
+
+bool rawKey(const QString& file, const QByteArray& salt, const QString& password, QByteArray& key)
+{
+    waitForKeyAhead();
+    return deriveKey(file, salt, password, key, kdfParams());
+}
+
+// The derivation SQLCipher uses by default, by the major version the build
+// found. The key derived ahead is made with it before the library is even
+// loaded; an open uses it only if the library names the same.
+KdfParams expectedKdfParams()
+{
+    KdfParams p;
+    p.known = true;
+#if MORLEK_SQLCIPHER_MAJOR >= 4
+    p.digest = Digest::Sha512;
+    p.iterations = 256000;
+#else
+    p.digest = Digest::Sha1;
+    p.iterations = 64000;
+#endif
+    return p;
+}
+
+// On the thread of its own: the key of the file.
+void deriveAhead(const QString& native, const QString& password)
+{
+    const platform::RegularFileRead head = platform::readRegularFile(native, kSaltBytes, false);
+    if (head.outcome != platform::RegularFileRead::Read || head.bytes.size() != kSaltBytes)
+        return;  // the open finds out and says what is wrong
+    QByteArray key;
+    deriveKey(QFileInfo(native).canonicalFilePath(), head.bytes, password, key, expectedKdfParams());
+    wipe(key);
+}
+
+std::future<void> gLibraryAhead;
 
 // The password of a connect string ";pwd=..." (it runs to the next ";").
 QString passwordOf(const QString& connect)
@@ -362,14 +546,15 @@ struct Connection {
     {
         // An uncommitted transaction is rolled back by the close.
         if (db)
-            sqlite3_close_v2(db);
+            gSql.close_v2(db);
         // What this connection wrote is the engine's own work: still sound.
         if (!checkedFile.isEmpty())
             rememberChecked(checkedFile);
     }
 
-    bool fail(int32_t number, const QString& text)
+    bool fail(int32_t number, const QString& detail = QString())
     {
+        const QString text = errorText(number, name, detail);
         Err.Raise(number, text, kSource);
         if (trap)
             trap(number, text);
@@ -379,31 +564,20 @@ struct Connection {
     // The engine's failure rc turned into ours.
     bool failSqlite(int rc)
     {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        const QString message = QString::fromUtf8(gSql.errmsg(db));
         switch (rc & 0xff) {
         case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return fail(errors::Locked,
-                        QStringLiteral("The database file %1 is locked by another program, so the change could "
-                                       "not be made. Close that program and try again.")
-                            .arg(name));
+        case SQLITE_LOCKED: return fail(errors::Locked);
         case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-            return fail(errors::Damaged, QStringLiteral("The database file %1 is damaged.").arg(name));
-        case SQLITE_READONLY:
-            return fail(errors::ReadOnly,
-                        QStringLiteral("The database file %1 is read-only, so nothing can be saved in it.").arg(name));
+        case SQLITE_CORRUPT: return fail(errors::Damaged);
+        case SQLITE_READONLY: return fail(errors::ReadOnly);
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
-        case SQLITE_AUTH:
-            return fail(errors::CannotOpen,
-                        QStringLiteral("A file the database %1 needs cannot be opened: access is denied.").arg(name));
-        case SQLITE_FULL:
-            return fail(errors::DiskFull, QStringLiteral("The disk holding the database file %1 is full.").arg(name));
-        case SQLITE_IOERR:
-            return fail(errors::IoError, QStringLiteral("The database file %1 could not be read or written.").arg(name));
-        case SQLITE_NOMEM: return fail(errors::OutOfMemory, QStringLiteral("The database engine ran out of memory."));
-        default: return fail(errors::StatementFailed, QStringLiteral("The database refused a statement: %1").arg(message));
+        case SQLITE_AUTH: return fail(errors::CannotOpen);
+        case SQLITE_FULL: return fail(errors::DiskFull);
+        case SQLITE_IOERR: return fail(errors::IoError);
+        case SQLITE_NOMEM: return fail(errors::OutOfMemory);
+        default: return fail(errors::StatementFailed, message);
         }
     }
 
@@ -413,34 +587,31 @@ struct Connection {
         const QByteArray text = sql.toUtf8();
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
-        const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, &tail);
+        const int rc = gSql.prepare_v2(db, text.constData(), int(text.size()), &st, &tail);
         if (rc != SQLITE_OK) {
-            sqlite3_finalize(st);
+            gSql.finalize(st);
             failSqlite(rc);
             return nullptr;
         }
         if (!st) {
-            fail(errors::StatementFailed, QStringLiteral("The database refused a statement: it is empty."));
+            fail(errors::StatementFailed, QStringLiteral("it is empty."));
             return nullptr;
         }
         if (tail && QByteArray(tail).trimmed().size() > 0) {
-            sqlite3_finalize(st);
-            fail(errors::StatementFailed,
-                 QStringLiteral("The database refused a statement: it holds more than one statement."));
+            gSql.finalize(st);
+            fail(errors::StatementFailed, QStringLiteral("it holds more than one statement."));
             return nullptr;
         }
-        const int expected = sqlite3_bind_parameter_count(st);
+        const int expected = gSql.bind_parameter_count(st);
         if (expected != int(params.size())) {
-            sqlite3_finalize(st);
-            fail(errors::StatementFailed, QStringLiteral("The database refused a statement: it takes %1 values, %2 "
-                                                         "were given.")
-                                              .arg(expected)
-                                              .arg(params.size()));
+            gSql.finalize(st);
+            fail(errors::StatementFailed,
+                 QStringLiteral("it takes %1 values, %2 were given.").arg(expected).arg(params.size()));
             return nullptr;
         }
         for (int i = 0; i < expected; ++i) {
             if (!bind(st, i + 1, params[size_t(i)])) {
-                sqlite3_finalize(st);
+                gSql.finalize(st);
                 return nullptr;
             }
         }
@@ -452,23 +623,23 @@ struct Connection {
         int rc = SQLITE_OK;
         const auto& v = Access::v(value);
         switch (value.type()) {
-        case Variant::Null: rc = sqlite3_bind_null(st, index); break;
+        case Variant::Null: rc = gSql.bind_null(st, index); break;
         case Variant::Text: {
             const QByteArray utf8 = std::get<QString>(v).toUtf8();
-            rc = sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            rc = gSql.bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
             break;
         }
-        case Variant::Integer: rc = sqlite3_bind_int(st, index, std::get<int16_t>(v)); break;
-        case Variant::Long: rc = sqlite3_bind_int(st, index, std::get<int32_t>(v)); break;
-        case Variant::Double: rc = sqlite3_bind_double(st, index, std::get<double>(v)); break;
+        case Variant::Integer: rc = gSql.bind_int(st, index, std::get<int16_t>(v)); break;
+        case Variant::Long: rc = gSql.bind_int(st, index, std::get<int32_t>(v)); break;
+        case Variant::Double: rc = gSql.bind_double(st, index, std::get<double>(v)); break;
         case Variant::Date: {
             const QDateTime& d = std::get<QDateTime>(v);
             if (!d.isValid()) {
-                rc = sqlite3_bind_null(st, index);
+                rc = gSql.bind_null(st, index);
                 break;
             }
             const QByteArray utf8 = dateText(d).toUtf8();
-            rc = sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            rc = gSql.bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
             break;
         }
         }
@@ -484,12 +655,12 @@ struct Connection {
         if (!st)
             return false;
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        while ((rc = gSql.step(st)) == SQLITE_ROW) {
         }
-        sqlite3_finalize(st);
+        gSql.finalize(st);
         if (rc != SQLITE_DONE)
             return failSqlite(rc);
-        changes = sqlite3_changes(db);
+        changes = gSql.changes(db);
         return true;
     }
 };
@@ -500,20 +671,20 @@ namespace {
 // other integers 32-bit, DATE/TIME columns hold dates.
 Variant columnValue(sqlite3_stmt* st, int i, const QString& declared)
 {
-    switch (sqlite3_column_type(st, i)) {
+    switch (gSql.column_type(st, i)) {
     case SQLITE_NULL: return Variant();
     case SQLITE_INTEGER: {
-        const sqlite3_int64 n = sqlite3_column_int64(st, i);
+        const sqlite3_int64 n = gSql.column_int64(st, i);
         if (declared.startsWith(QLatin1String("SMALLINT")) && n >= INT16_MIN && n <= INT16_MAX)
             return Variant(int16_t(n));
         if (n >= INT32_MIN && n <= INT32_MAX)
             return Variant(int32_t(n));
         return Variant(double(n));
     }
-    case SQLITE_FLOAT: return Variant(sqlite3_column_double(st, i));
+    case SQLITE_FLOAT: return Variant(gSql.column_double(st, i));
     default: {
-        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                               sqlite3_column_bytes(st, i));
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(gSql.column_text(st, i)),
+                                               gSql.column_bytes(st, i));
         if (declared.contains(QLatin1String("DATE")) || declared.contains(QLatin1String("TIME"))) {
             const QDateTime d = parseDate(text);
             if (d.isValid())
@@ -557,12 +728,12 @@ struct Recordset::Impl {
     enum Mode { Idle, Adding, Editing } mode = Idle;
     std::map<int, Variant> buffer;
 
-    bool fail(int32_t number, const QString& text) { return conn->fail(number, text); }
+    bool fail(int32_t number, const QString& detail = QString()) { return conn->fail(number, detail); }
 
     bool usable()
     {
         if (closed)
-            return fail(errors::ObjectClosed, QStringLiteral("The record set is closed."));
+            return fail(errors::ObjectClosed);
         return true;
     }
 
@@ -576,10 +747,10 @@ struct Recordset::Impl {
 
     bool noColumn(const QString& name)
     {
-        return fail(errors::FieldNotFound, QStringLiteral("The record set has no column named \"%1\".").arg(name));
+        return fail(errors::FieldNotFound, name);
     }
 
-    bool notUpdatable() { return fail(errors::NotUpdatable, QStringLiteral("This record set cannot be changed.")); }
+    bool notUpdatable() { return fail(errors::NotUpdatable); }
 
     // Reads a written row back, so its values carry the column types.
     void reread(size_t index)
@@ -594,10 +765,10 @@ struct Recordset::Impl {
         sqlite3_stmt* st = conn->prepare(sql, {});
         if (!st)
             return;
-        if (sqlite3_step(st) == SQLITE_ROW)
+        if (gSql.step(st) == SQLITE_ROW)
             for (int i = 0; i < names.size(); ++i)
                 rows[index][size_t(i)] = columnValue(st, i, declared[i]);
-        sqlite3_finalize(st);
+        gSql.finalize(st);
     }
 };
 
@@ -640,7 +811,7 @@ bool Recordset::Edit()
     if (!d->updatable)
         return d->notUpdatable();
     if (d->pos >= d->rows.size())
-        return d->fail(errors::NoCurrentRecord, QStringLiteral("No current record."));
+        return d->fail(errors::NoCurrentRecord);
     d->mode = Impl::Editing;
     d->buffer.clear();
     return true;
@@ -653,7 +824,7 @@ bool Recordset::Update()
     if (!d->updatable)
         return d->notUpdatable();
     if (d->mode == Impl::Idle)
-        return d->fail(errors::UpdateWithoutEdit, QStringLiteral("Update without AddNew or Edit."));
+        return d->fail(errors::UpdateWithoutEdit);
     Params values;
     QStringList cols;
     for (const auto& [index, value] : d->buffer) {
@@ -700,7 +871,7 @@ bool Recordset::MoveNext()
     if (!d->usable())
         return false;
     if (d->pos >= d->rows.size())
-        return d->fail(errors::NoCurrentRecord, QStringLiteral("No current record."));
+        return d->fail(errors::NoCurrentRecord);
     ++d->pos;
     CancelUpdate();
     return true;
@@ -737,7 +908,7 @@ bool Field::fetch(Variant& out) const
         }
     }
     if (s.pos >= s.rows.size())
-        return s.fail(errors::NoCurrentRecord, QStringLiteral("No current record."));
+        return s.fail(errors::NoCurrentRecord);
     out = s.rows[s.pos][size_t(col)];
     return true;
 }
@@ -760,7 +931,7 @@ bool Field::setValue(const Variant& value)
     if (!s.updatable)
         return s.notUpdatable();
     if (s.mode == Recordset::Impl::Idle)
-        return s.fail(errors::UpdateWithoutEdit, QStringLiteral("A field can only be changed after AddNew or Edit."));
+        return s.fail(errors::UpdateWithoutEdit);
     s.buffer[col] = value;
     return true;
 }
@@ -774,7 +945,7 @@ T Field::convert(Conv conv) const
     T out{};
     int32_t error = 0;
     if (!conv(v, out, &error)) {
-        set_->d->fail(error, conversionText(error));
+        set_->d->fail(error);
         return T{};
     }
     return out;
@@ -813,15 +984,45 @@ bool Database::Execute(const QString& sql, const Params& params)
 
 int32_t Database::RecordsAffected() const { return c->changes; }
 
+namespace {
+// The query again with each row's rowid first, bound as the query; nullptr
+// when its rows are not those of the one table (a join, a view, a name the
+// engine reads otherwise).
+sqlite3_stmt* keyedStatement(Connection& c, const QString& sql, const QString& table, const QStringList& names,
+                             const Params& params)
+{
+    static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = select.match(sql);
+    if (!m.hasMatch())
+        return nullptr;
+    const QByteArray text = (QStringLiteral("SELECT rowid, ") + sql.mid(m.capturedEnd())).toUtf8();
+    sqlite3_stmt* ks = nullptr;
+    bool same = gSql.prepare_v2(c.db, text.constData(), int(text.size()), &ks, nullptr) == SQLITE_OK && ks &&
+                gSql.column_count(ks) == int(names.size()) + 1;
+    if (same) {
+        const char* t = gSql.column_table_name(ks, 0);
+        same = t && table == QString::fromUtf8(t);
+    }
+    for (int i = 0; same && i < int(names.size()); ++i)
+        same = names[i] == QString::fromUtf8(gSql.column_name(ks, i + 1));
+    for (int i = 0; same && i < int(params.size()); ++i)
+        same = c.bind(ks, i + 1, params[size_t(i)]);
+    if (same)
+        return ks;
+    gSql.finalize(ks);
+    return nullptr;
+}
+}  // namespace
+
 std::unique_ptr<Recordset> Database::OpenRecordset(const QString& sql, RecordsetTypeEnum type, const Params& params)
 {
     sqlite3_stmt* st = c->prepare(sql, params);
     if (!st)
         return nullptr;
-    const int count = sqlite3_column_count(st);
+    const int count = gSql.column_count(st);
     if (count == 0) {
-        sqlite3_finalize(st);
-        c->fail(errors::StatementFailed, QStringLiteral("The database refused a statement: it returns no rows."));
+        gSql.finalize(st);
+        c->fail(errors::StatementFailed, QStringLiteral("it returns no rows."));
         return nullptr;
     }
     auto impl = std::make_unique<Recordset::Impl>();
@@ -829,11 +1030,11 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const QString& sql, Recordset
     QString table;
     bool oneTable = true;
     for (int i = 0; i < count; ++i) {
-        impl->names << QString::fromUtf8(sqlite3_column_name(st, i));
-        impl->declared << QString::fromUtf8(sqlite3_column_decltype(st, i)).toUpper();
-        const char* t = sqlite3_column_table_name(st, i);
-        const char* o = sqlite3_column_origin_name(st, i);
-        const char* dbName = sqlite3_column_database_name(st, i);
+        impl->names << QString::fromUtf8(gSql.column_name(st, i));
+        impl->declared << QString::fromUtf8(gSql.column_decltype(st, i)).toUpper();
+        const char* t = gSql.column_table_name(st, i);
+        const char* o = gSql.column_origin_name(st, i);
+        const char* dbName = gSql.column_database_name(st, i);
         impl->origins << QString::fromUtf8(o);
         if (!t || !o || !dbName || qstrcmp(dbName, "main") != 0 ||
             (i > 0 && table != QString::fromUtf8(t)))
@@ -845,29 +1046,10 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const QString& sql, Recordset
     // A dynaset needs to find its rows again: read their rowids with them.
     bool withRowid = false;
     if (type != dbOpenSnapshot && oneTable && !c->readOnly && !groupsRows(sql)) {
-        static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = select.match(sql);
-        if (m.hasMatch()) {
-            const QString keyed = QStringLiteral("SELECT rowid, ") + sql.mid(m.capturedEnd());
-            const QByteArray text = keyed.toUtf8();
-            sqlite3_stmt* ks = nullptr;
-            if (sqlite3_prepare_v2(c->db, text.constData(), int(text.size()), &ks, nullptr) == SQLITE_OK && ks &&
-                sqlite3_column_count(ks) == count + 1) {
-                const char* t = sqlite3_column_table_name(ks, 0);
-                bool same = t && table == QString::fromUtf8(t);
-                for (int i = 0; same && i < count; ++i)
-                    same = impl->names[i] == QString::fromUtf8(sqlite3_column_name(ks, i + 1));
-                for (int i = 0; same && i < int(params.size()); ++i)
-                    same = c->bind(ks, i + 1, params[size_t(i)]);
-                if (same) {
-                    sqlite3_finalize(st);
-                    st = ks;
-                    ks = nullptr;
-                    withRowid = true;
-                }
-            }
-            sqlite3_finalize(ks);
+        if (sqlite3_stmt* keyed = keyedStatement(*c, sql, table, impl->names, params)) {
+            gSql.finalize(st);
+            st = keyed;
+            withRowid = true;
         }
     }
     impl->updatable = withRowid;
@@ -875,16 +1057,16 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const QString& sql, Recordset
 
     const int first = withRowid ? 1 : 0;
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while ((rc = gSql.step(st)) == SQLITE_ROW) {
         std::vector<Variant> row;
         row.reserve(size_t(count));
         for (int i = 0; i < count; ++i)
             row.push_back(columnValue(st, i + first, impl->declared[i]));
         impl->rows.push_back(std::move(row));
         if (withRowid)
-            impl->rowids.push_back(sqlite3_column_int64(st, 0));
+            impl->rowids.push_back(gSql.column_int64(st, 0));
     }
-    sqlite3_finalize(st);
+    gSql.finalize(st);
     if (rc != SQLITE_DONE) {
         c->failSqlite(rc);
         return nullptr;
@@ -897,13 +1079,13 @@ bool Database::BeginTrans() { return c->run(c->readOnly ? QStringLiteral("BEGIN"
 bool Database::CommitTrans()
 {
     if (!InTransaction())
-        return c->fail(errors::NoTransaction, QStringLiteral("There is no transaction to commit."));
+        return c->fail(errors::NoTransaction);
     if (c->run(QStringLiteral("COMMIT")))
         return true;
     // Never leave the file locked behind a commit that could not finish.
     const ErrObject kept = Err;
     if (InTransaction())
-        sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        gSql.exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
     Err = kept;
     return false;
 }
@@ -911,11 +1093,11 @@ bool Database::CommitTrans()
 bool Database::Rollback()
 {
     if (!InTransaction())
-        return c->fail(errors::NoTransaction, QStringLiteral("There is no transaction to roll back."));
+        return c->fail(errors::NoTransaction);
     return c->run(QStringLiteral("ROLLBACK"));
 }
 
-bool Database::InTransaction() const { return sqlite3_get_autocommit(c->db) == 0; }
+bool Database::InTransaction() const { return gSql.get_autocommit(c->db) == 0; }
 
 void Database::SetErrorTrap(ErrorTrap trap) { c->trap = std::move(trap); }
 
@@ -936,158 +1118,181 @@ std::unique_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool
     return DBEngine().OpenDatabase(path, exclusive, readOnly, connect);
 }
 
-int Engine::DerivedKeyCount() const { return gDerivations; }
+int Engine::DerivedKeyCount() const
+{
+    waitForKeyAhead();
+    return gDerivations;
+}
 
 void Engine::ForgetDerivedKeys()
 {
+    waitForKeyAhead();
     for (auto& [file, entry] : gKeys)
         wipe(entry.key);
     gKeys.clear();
 }
 
-std::unique_ptr<Database> Engine::OpenDatabase(const QString& path, bool exclusive, bool readOnly,
-                                               const QString& connect)
+void Engine::LoadLibraryAhead()
 {
-    auto fail = [&](int32_t number, const QString& text) {
-        Err.Raise(number, text, kSource);
-        return nullptr;
-    };
-    const QString native = path.trimmed().isEmpty() ? QString() : platform::nativePath(path);
-    const QFileInfo info(native);
-    if (native.isEmpty() || !info.exists())
-        return fail(errors::FileNotFound, QStringLiteral("Could not find the database file %1.").arg(path));
-    if (info.isDir())
-        return fail(errors::CannotOpen, QStringLiteral("%1 is a folder, not a database file.").arg(path));
+    if (!gLibraryAhead.valid())
+        gLibraryAhead = std::async(std::launch::async, [] { kdfParams(); });
+}
 
-    const QString notOurs =
-        QStringLiteral("The database file %1 cannot be read: it is not this game's database, it was written "
-                       "with another password, or its beginning is damaged.")
-            .arg(path);
-    const QString password = passwordOf(connect);
-    // The salt, read only from a regular file: the engine's own open of a named
-    // pipe would wait for a writer forever.
+void Engine::DeriveKeyAhead(const QString& path, const QString& password)
+{
+    waitForKeyAhead();
+    if (path.trimmed().isEmpty() || password.isEmpty())
+        return;
+    const QString native = platform::nativePath(path);
+    gKeyAhead = std::async(std::launch::async, [native, password] { deriveAhead(native, password); });
+}
+
+namespace {
+
+// ---- the steps of an open ------------------------------------------------------------
+
+// The file check: a regular file at least as long as its salt, which it hands
+// back. Only a regular file is read: the engine's own open of a named pipe
+// would wait for a writer forever.
+bool readSalt(Connection& c, const QString& native, QByteArray& salt)
+{
+    if (native.isEmpty())
+        return c.fail(errors::FileNotFound);
     const platform::RegularFileRead head = platform::readRegularFile(native, kSaltBytes, false);
     switch (head.outcome) {
     case platform::RegularFileRead::Read: break;
-    case platform::RegularFileRead::Missing:
-        return fail(errors::FileNotFound, QStringLiteral("Could not find the database file %1.").arg(path));
+    case platform::RegularFileRead::Missing: return c.fail(errors::FileNotFound);
     case platform::RegularFileRead::Folder:
-        return fail(errors::CannotOpen, QStringLiteral("%1 is a folder, not a database file.").arg(path));
-    case platform::RegularFileRead::Special:
-        return fail(errors::CannotOpen, QStringLiteral("%1 is a pipe, a device or a socket, not a database file.")
-                                            .arg(path));
+    case platform::RegularFileRead::Special: return c.fail(errors::CannotOpen);
     case platform::RegularFileRead::TooLarge:
     case platform::RegularFileRead::Failed:
-        if (head.error == EACCES || head.error == EPERM)
-            return fail(errors::CannotOpen,
-                        QStringLiteral("The database file %1 cannot be opened: access is denied.").arg(path));
-        return fail(errors::IoError, QStringLiteral("The database file %1 could not be read.").arg(path));
+        return c.fail(head.error == EACCES || head.error == EPERM ? errors::CannotOpen : errors::IoError);
     }
     // An empty file would pass for an empty database; the game's file never is.
     if (head.size < kSaltBytes)
-        return fail(errors::NotThisDatabase, notOurs);
-    const QByteArray salt = head.bytes;
-    if (salt.size() != kSaltBytes)
-        return fail(errors::IoError, QStringLiteral("The database file %1 could not be read.").arg(path));
+        return c.fail(errors::NotThisDatabase);
+    if (head.bytes.size() != kSaltBytes)
+        return c.fail(errors::IoError);
+    salt = head.bytes;
+    return true;
+}
 
-    auto conn = std::make_shared<Connection>();
-    conn->name = path;
-    conn->readOnly = readOnly;
-    const QByteArray nativeUtf8 = native.toUtf8();
+bool openFile(Connection& c, const QString& native)
+{
     // Never SQLITE_OPEN_CREATE: a missing file must fail, not appear empty.
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    int rc = sqlite3_open_v2(nativeUtf8.constData(), &conn->db, flags, nullptr);
-    if (rc != SQLITE_OK)
-        return fail(errors::CannotOpen,
-                    QStringLiteral("The database file %1 cannot be opened: access is denied.").arg(path));
+    const int flags = c.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (!loadSqlLibrary())
+        return c.fail(errors::CannotOpen);
+    if (gSql.open_v2(native.toUtf8().constData(), &c.db, flags, nullptr) != SQLITE_OK)
+        return c.fail(errors::CannotOpen);
+    return true;
+}
 
-    if (!password.isEmpty()) {
-        if (kdfParams().known) {
-            const QString canonical = info.canonicalFilePath();
-            QByteArray key;
-            if (!rawKey(canonical, salt, password, key))
-                return fail(errors::OutOfMemory, QStringLiteral("The database key could not be made."));
-            QByteArray hex = "x'" + key.toHex() + "'";
-            rc = sqlite3_key(conn->db, hex.constData(), int(hex.size()));
-            wipe(hex);
-            wipe(key);
-        } else {
-            QByteArray pass = password.toUtf8();
-            rc = sqlite3_key(conn->db, pass.constData(), int(pass.size()));
-            wipe(pass);
-        }
-        if (rc != SQLITE_OK)
-            return fail(errors::OutOfMemory, QStringLiteral("The database key could not be set."));
+// The key: the raw key derived from the password and the file's salt (once a
+// run), or the password itself when the library's derivation is unknown.
+bool setKey(Connection& c, const QString& native, const QByteArray& salt, const QString& password)
+{
+    if (password.isEmpty())
+        return true;
+    int rc = SQLITE_OK;
+    if (kdfParams().known) {
+        QByteArray key;
+        if (!rawKey(QFileInfo(native).canonicalFilePath(), salt, password, key))
+            return c.fail(errors::OutOfMemory);
+        QByteArray hex = "x'" + key.toHex() + "'";
+        rc = gSql.key(c.db, hex.constData(), int(hex.size()));
+        wipe(hex);
+        wipe(key);
+    } else {
+        QByteArray pass = password.toUtf8();
+        rc = gSql.key(c.db, pass.constData(), int(pass.size()));
+        wipe(pass);
     }
-    sqlite3_busy_timeout(conn->db, kLockWaitMs);
-    if (exclusive)
-        sqlite3_exec(conn->db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK || c.fail(errors::OutOfMemory);
+}
 
-    // The first read proves the key and the file: every page is decrypted and
-    // checked, so a damaged or tampered file fails here, not halfway through a
-    // routine's writes. A file checked before, unchanged by anyone else since,
-    // only has its key proved (the schema page is decrypted).
+// The proof: the first read proves the key and the file. Every page is
+// decrypted and checked, so a damaged or tampered file fails here, not halfway
+// through a routine's writes. A file checked before, unchanged by anyone else
+// since, only has its key proved (the schema page is decrypted).
+bool proveKeyAndFile(Connection& c, const QString& native)
+{
     const bool known = checkedBefore(native);
     sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(conn->db, known ? "SELECT 'ok' FROM sqlite_master LIMIT 1" : "PRAGMA quick_check(1)", -1,
-                            &st, nullptr);
+    int rc = gSql.prepare_v2(c.db, known ? "SELECT 'ok' FROM sqlite_master LIMIT 1" : "PRAGMA quick_check(1)", -1,
+                                &st, nullptr);
     QString verdict;
     if (rc == SQLITE_OK) {
-        rc = sqlite3_step(st);
+        rc = gSql.step(st);
         if (rc == SQLITE_ROW)
-            verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            verdict = QString::fromUtf8(reinterpret_cast<const char*>(gSql.column_text(st, 0)));
         else if (rc == SQLITE_DONE && known)
             verdict = QStringLiteral("ok");  // an empty schema: the key held all the same
     }
-    sqlite3_finalize(st);
+    gSql.finalize(st);
     switch (rc & 0xff) {
     case SQLITE_OK:
     case SQLITE_ROW:
     case SQLITE_DONE: break;
-    case SQLITE_NOTADB: return fail(errors::NotThisDatabase, notOurs);
+    case SQLITE_NOTADB: return c.fail(errors::NotThisDatabase);
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return fail(errors::Locked, QStringLiteral("The database file %1 is in use: another program holds it "
-                                                   "locked. Close that program and try again.")
-                                        .arg(path));
-    case SQLITE_CORRUPT: return fail(errors::Damaged, QStringLiteral("The database file %1 is damaged.").arg(path));
-    case SQLITE_NOMEM: return fail(errors::OutOfMemory, QStringLiteral("The database engine ran out of memory."));
-    case SQLITE_IOERR:
-        return fail(errors::IoError, QStringLiteral("The database file %1 could not be read.").arg(path));
-    default:
-        return fail(errors::CannotOpen,
-                    QStringLiteral("The database file %1 cannot be opened: access is denied.").arg(path));
+    case SQLITE_LOCKED: return c.fail(errors::Locked);
+    case SQLITE_CORRUPT: return c.fail(errors::Damaged);
+    case SQLITE_NOMEM: return c.fail(errors::OutOfMemory);
+    case SQLITE_IOERR: return c.fail(errors::IoError);
+    default: return c.fail(errors::CannotOpen);
     }
     if (verdict.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0) {
         checkedFiles().erase(native);
-        return fail(errors::Damaged, QStringLiteral("The database file %1 is damaged.").arg(path));
+        return c.fail(errors::Damaged);
     }
     if (!known)
         rememberChecked(native);
-    conn->checkedFile = native;
+    c.checkedFile = native;
+    return true;
+}
 
-    if (!readOnly) {
-        // The engine would quietly open a read-only file for reading only, and
-        // every save would then fail; a read-only folder leaves no room for the
-        // journal that each change writes first.
-        if (sqlite3_db_readonly(conn->db, "main") == 1)
-            return fail(errors::ReadOnly, QStringLiteral("The database file %1 is read-only, so the game cannot "
-                                                         "save anything in it.")
-                                              .arg(path));
-        if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
-            return fail(errors::ReadOnly, QStringLiteral("The folder of the database file %1 is read-only, so the "
-                                                         "game cannot save anything in it.")
-                                              .arg(path));
-    }
-    if (exclusive) {
-        // Take the write lock now; in exclusive locking mode it is kept until release.
-        // (A read-only one keeps the shared lock its first read took.)
-        rc = readOnly ? SQLITE_OK : sqlite3_exec(conn->db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            return fail(errors::Locked, QStringLiteral("The database file %1 is in use: another program holds it "
-                                                       "open. Close that program and try again.")
-                                            .arg(path));
-    }
+// The writability: the engine would quietly open a read-only file for reading
+// only, and every save would then fail; a read-only folder leaves no room for
+// the journal that each change writes first.
+bool checkWritable(Connection& c, const QString& native)
+{
+    if (c.readOnly)
+        return true;
+    if (gSql.db_readonly(c.db, "main") == 1)
+        return c.fail(errors::ReadOnly);
+    if (::access(QFile::encodeName(QFileInfo(native).absolutePath()).constData(), W_OK) != 0)
+        return c.fail(errors::ReadOnly);
+    return true;
+}
+
+// The lock: taken now and, in exclusive locking mode, kept until release. A
+// read-only connection keeps the shared lock its first read took.
+bool takeLock(Connection& c)
+{
+    if (c.readOnly || gSql.exec(c.db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    return c.fail(errors::Locked);
+}
+
+}  // namespace
+
+std::unique_ptr<Database> Engine::OpenDatabase(const QString& path, bool exclusive, bool readOnly,
+                                               const QString& connect)
+{
+    auto conn = std::make_shared<Connection>();
+    conn->name = path;
+    conn->readOnly = readOnly;
+    const QString native = path.trimmed().isEmpty() ? QString() : platform::nativePath(path);
+    QByteArray salt;
+    if (!readSalt(*conn, native, salt) || !openFile(*conn, native) ||
+        !setKey(*conn, native, salt, passwordOf(connect)))
+        return nullptr;
+    gSql.busy_timeout(conn->db, kLockWaitMs);
+    if (exclusive)
+        gSql.exec(conn->db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (!proveKeyAndFile(*conn, native) || !checkWritable(*conn, native) || (exclusive && !takeLock(*conn)))
+        return nullptr;
     return std::unique_ptr<Database>(new Database(std::move(conn)));
 }
 

@@ -216,6 +216,15 @@ public:
     std::unique_ptr<Database> OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false,
                                            const QString& connect = QString());
 
+    // Derives, on a thread of its own, the key that a later open of the file
+    // at path with this password needs, so that the open finds it ready (the
+    // open, and the questions below, wait for it to finish). Says nothing: a
+    // file that cannot be read is left to the open to find and report.
+    void DeriveKeyAhead(const QString& path, const QString& password);
+    // Loads the database library on a thread of its own, so that the first
+    // open finds it ready (the open waits for it, or loads it itself).
+    void LoadLibraryAhead();
+
     // Test and benchmark seams: the number of key derivations so far, and
     // forgetting every derived key.
     int DerivedKeyCount() const;

@@ -119,10 +119,15 @@ protected:
         QPainter p(this);
         const QImage& image = form_->shownImage();
         const qreal ratio = image.devicePixelRatio();
+        // Each rectangle of the region is copied unscaled at its own place,
+        // clipped to itself alone: a scaled draw, or one clipped to a region of
+        // several rectangles, would start the painter's thread pool.
         auto show = [&](const QImage& from, const QRect& r) {
-            p.drawImage(QRectF(r), from, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+            p.setClipRect(r);
+            p.drawImage(r.topLeft(), from, QRect(QPointF(QPointF(r.topLeft()) * ratio).toPoint(), r.size() * ratio));
         };
-        show(image, e->rect());
+        for (const QRect& r : e->region())
+            show(image, r);
         if (&image != &form_->surface()) {
             // Buttons and the other windowed controls are windows of their own
             // over the form: what is drawn straight to the screen never shows
@@ -130,8 +135,7 @@ protected:
             for (QObject* o : children()) {
                 auto* w = qobject_cast<QWidget*>(o);
                 if (w && !w->isHidden() && !windowless(w)) {
-                    const QRect r = w->geometry() & e->rect();
-                    if (!r.isEmpty())
+                    for (const QRect& r : e->region() & w->geometry())
                         show(form_->surface(), r);
                 }
             }
@@ -528,7 +532,18 @@ void Form::layoutChrome()
 void Form::setPicture(const QImage& picture)
 {
     picture_ = picture;
+    pictureSource_ = nullptr;
     Cls();
+}
+
+bool Form::setPictureSource(std::function<QImage()> source)
+{
+    picture_ = QImage();
+    pictureSource_ = std::move(source);
+    const bool read = Cls();
+    if (!read)
+        pictureSource_ = nullptr;
+    return read;
 }
 
 void Form::setBackColor(const QColor& color)
@@ -564,12 +579,13 @@ void Form::setAutoRedraw(bool on)
     }
 }
 
-void Form::Cls()
+bool Form::Cls()
 {
     surface_.fill(backColor_);
-    if (!picture_.isNull()) {
+    const QImage picture = pictureSource_ ? pictureSource_() : picture_;
+    if (!picture.isNull()) {
         QPainter p(&surface_);
-        p.drawImage(QPointF(0, 0), picture_);
+        p.drawImage(QPointF(0, 0), picture);
     }
     showingScreen_ = !autoRedraw_;
     if (showingScreen_)
@@ -577,6 +593,7 @@ void Form::Cls()
     else
         screen_ = QImage();
     client_->update();
+    return !picture.isNull();
 }
 
 void Form::Refresh() { client_->repaint(); }
@@ -584,6 +601,9 @@ void Form::Refresh() { client_->repaint(); }
 void Form::surfaceChanged(const QRect& deviceRect, bool screen)
 {
     showingScreen_ = screen;
+    // Back on the retained image, the screen's copy is shown no more.
+    if (!screen && autoRedraw_)
+        screen_ = QImage();
     const qreal ratio = surface_.devicePixelRatio();
     const QRect logical(QPoint(int(std::floor(deviceRect.left() / ratio)), int(std::floor(deviceRect.top() / ratio))),
                         QPoint(int(std::ceil((deviceRect.right() + 1) / ratio)) - 1,

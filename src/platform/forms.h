@@ -126,7 +126,11 @@ public:
     // The background picture, drawn at the client's top-left; setting it wipes
     // the drawing surface.
     void setPicture(const QImage& picture);
-    const QImage& Picture() const { return picture_; }
+    // A picture as large as the window, given by where it comes from: read
+    // again at each wipe and drawn into the surface, never kept beside it.
+    // False (and no picture) when the first read gives none.
+    bool setPictureSource(std::function<QImage()> source);
+    QImage Picture() const { return pictureSource_ ? pictureSource_() : picture_; }
     void setBackColor(const QColor& color);
 
     // The drawing surfaces of the client area. With AutoRedraw on, drawing goes
@@ -142,8 +146,8 @@ public:
     void setAutoRedraw(bool on);
     bool AutoRedraw() const { return autoRedraw_; }
     // Wipes every drawing of the retained image: the back colour and the
-    // picture again.
-    void Cls();
+    // picture again. False when there is no picture to draw.
+    bool Cls();
     // Shows the current image at once.
     void Refresh();
     // Whether the client area has been painted on the screen since it was shown.
@@ -222,6 +226,7 @@ private:
     bool frameSettled_ = false;
     QSize clientSize_;
     QImage picture_;
+    std::function<QImage()> pictureSource_;
     QColor backColor_;
     QImage surface_;
     QImage screen_;

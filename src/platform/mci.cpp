@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
+
 #include "platform/audio_device.h"
 #include "platform/files.h"
 #include "platform/settings.h"
@@ -344,6 +346,20 @@ bool plausibleSoundfont(const QString& path)
     return riffSize + 8 <= uint64_t(f.size());
 }
 
+// The synthesizer prepares a soundfont's samples in an OpenMP loop: run on
+// this thread alone, it leaves no pool of idle threads behind. (The runtime
+// came with the synthesizer library, if it uses one; its setting is this
+// thread's.)
+void oneThreadForTheSamples()
+{
+    void* runtime = dlopen("libgomp.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (!runtime)
+        return;
+    if (auto set = reinterpret_cast<void (*)(int)>(dlsym(runtime, "omp_set_num_threads")))
+        set(1);
+    dlclose(runtime);  // only the reference NOLOAD took
+}
+
 // A synthesizer for the device's rate, with the soundfont loaded. On the worker.
 uint32_t ensureSynth(int rate)
 {
@@ -364,17 +380,24 @@ uint32_t ensureSynth(int rate)
     // No reset when a piece ends: its last notes fade out naturally.
     gFluid.settings_setint(gSettings, "player.reset-synth", 0);
     gFluid.settings_setnum(gSettings, "synth.gain", 0.5);
+    // Our pieces never sound more than 64 voices at once, and one thread
+    // renders them: no pool of helper threads waits beside the audio thread.
+    gFluid.settings_setint(gSettings, "synth.polyphony", 64);
+    gFluid.settings_setint(gSettings, "synth.cpu-cores", 1);
     gSynth = gFluid.new_synth(gSettings);
     if (!gSynth) {
         dropSynth();
         return MciSynthFailed;
     }
+    oneThreadForTheSamples();
     if (gFluid.synth_sfload(gSynth, soundfont.toLocal8Bit().constData(), 1) == FLUID_FAILED) {
         dropSynth();
         return MciNoSoundfont;
     }
     gSynthRate = rate;
     gSynthReady = true;
+    // No piece holds a device that has closed: the next one loads them again.
+    platform::audio::setReleaseWhenQuiet(dropSynth);
     platform::audio::DeviceLock lock;
     gRenderSynth = gSynth;
     return 0;
@@ -814,6 +837,8 @@ void setMciSeam(std::function<uint32_t(const QString& command, QString& answer)>
     std::lock_guard lock(gCommandMutex);
     gSeam = std::move(seam);
 }
+
+bool musicInstrumentsLoaded() { return gSynthReady; }
 
 void resetMusicDevice()
 {

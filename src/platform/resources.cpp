@@ -29,7 +29,9 @@ QImage readPng(const QString& path)
 // The picture "<base>.png" (made at build time, with "<base>@2x.png" beside
 // it for dense screens) at `size` points, its own size when invalid, in
 // premultiplied ARGB at the screen's pixel ratio. Null when it is missing.
-QImage load(const QString& base, QSize size, qreal ratio = 0)
+constexpr qsizetype kKeepBytes = 256 * 1024;
+
+QImage load(const QString& base, QSize size, qreal ratio = 0, bool keep = true)
 {
     static QHash<QString, QImage> cache;
     if (ratio <= 0)
@@ -56,21 +58,28 @@ QImage load(const QString& base, QSize size, qreal ratio = 0)
     if (image.size() != pixels)
         image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     image.setDevicePixelRatio(ratio);
-    cache.insert(key, image);
+    // A picture the size of a window is its user's alone: kept here as well,
+    // it would outlive the window that showed it.
+    if (keep && image.sizeInBytes() < kKeepBytes)
+        cache.insert(key, image);
     return image;
 }
 
 }  // namespace
 
-QImage LoadResPicture(int32_t id, int32_t kind)
+namespace {
+QImage resPicture(int32_t id, int32_t kind, bool keep)
 {
     const QString folder = kind == vbResIcon ? QStringLiteral("icon") : QStringLiteral("bitmap");
-    const QImage image = load(QStringLiteral(":/%1/%2").arg(folder).arg(id), QSize());
+    const QImage image = load(QStringLiteral(":/%1/%2").arg(folder).arg(id), QSize(), 0, keep);
     if (image.isNull())
         Err.Raise(vberr::ResourceNotFound,
                   QStringLiteral("Resource with identifier '%1' not found").arg(id));
     return image;
 }
+}  // namespace
+
+QImage LoadResPicture(int32_t id, int32_t kind) { return resPicture(id, kind, true); }
 
 QByteArray LoadResData(int32_t id, const QString& type)
 {
@@ -86,6 +95,8 @@ QByteArray LoadResData(int32_t id, const QString& type)
 }
 
 namespace platform {
+QImage ReadResPicture(int32_t id, int32_t kind) { return resPicture(id, kind, false); }
+
 QImage LoadPicture(const QString& name, QSize size, qreal ratio)
 {
     const QImage image = load(QStringLiteral(":/pictures/") + name, size, ratio);

@@ -20,6 +20,10 @@ QImage LoadResPicture(int32_t id, int32_t kind);
 QByteArray LoadResData(int32_t id, const QString& type);
 
 namespace platform {
+// As LoadResPicture, read afresh each time and never kept by the loader: for a
+// picture as large as a window, whose one copy is its user's.
+QImage ReadResPicture(int32_t id, int32_t kind);
+
 // A named picture of the program (":/pictures/<name>.png"), at its own size or
 // the size asked for, at the screen's pixel ratio or the one asked for.
 // Missing: Err 481, null image.

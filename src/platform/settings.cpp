@@ -210,7 +210,10 @@ const Values& values()
         v.systemDirectory = setting("system_directory", QStringLiteral("C:\\WINNT\\system32"));
         // The game's own database password, unless the machine says otherwise.
         v.password = setting("database_password", QStringLiteral("vuktera"));
-        v.soundfont = setting("soundfont", QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"));
+        // The music's own instruments, cut at build time from the full
+        // General MIDI soundfont, which stands in when the cut is missing.
+        const QString cut = QDir(folder).filePath(QStringLiteral("Morlek.sf2"));
+        v.soundfont = setting("soundfont", QFileInfo(cut).isFile() ? cut : QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"));
         gValues = v;
     }
     return *gValues;
@@ -223,6 +226,9 @@ QString programFolder()
 {
     if (!gProgramFolderOverride.isEmpty())
         return gProgramFolderOverride;
+    // Asked at the very start, before the application exists: the same folder.
+    if (!QCoreApplication::instance())
+        return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     return QCoreApplication::applicationDirPath();
 }
 

@@ -86,92 +86,100 @@ struct Request {
     uint32_t flags = 0;
 };
 
-bool play(const Request& r)
-{
-    using namespace platform::audio;
-    const bool memory = (r.flags & SND_MEMORY) != 0;
+// What a request names: the sound's name and its native file (none for an
+// image in memory, or a stop).
+struct Source {
+    bool memory = false;
     QString name;
     QString file;
-    if (!r.noSource && !memory) {
-        name = QString::fromUtf8(r.bytes);
-        if (!name.isEmpty())
-            file = platform::nativePath(name);
-    }
+};
 
-    if (gSeam) {
-        platform::SoundCall call;
-        call.sndPlaySound = r.sndPlaySound;
-        call.noSource = r.noSource;
-        if (memory && !r.noSource && !r.textOnly)
-            call.image = r.bytes;
-        call.name = name;
-        call.file = file;
-        call.flags = r.flags;
-        return gSeam(call);
+Source sourceOf(const Request& r)
+{
+    Source s;
+    s.memory = (r.flags & SND_MEMORY) != 0;
+    if (!r.noSource && !s.memory) {
+        s.name = QString::fromUtf8(r.bytes);
+        if (!s.name.isEmpty())
+            s.file = platform::nativePath(s.name);
     }
+    return s;
+}
 
-    // Stopping never opens the device: there is nothing to stop before it is.
-    if (r.noSource) {
-        dropPending();
-        if (isOpen())
-            stopWave();
-        return !openFailed();
-    }
-    if ((r.flags & SND_PURGE) != 0) {
-        const QByteArray tag = memory ? imageTag(r.bytes) : fileTag(file);
-        dropPending(tag);
-        if (isOpen() && playingTag() == tag)
-            stopWave();
-        return !openFailed();
-    }
-    if (memory ? r.textOnly : name.isEmpty())
-        return false;
-    const bool async = (r.flags & SND_ASYNC) != 0;
-    const bool loop = (r.flags & SND_LOOP) != 0;
-    if (loop && !async)
-        return false;
-    if (openFailed())
-        return false;
+bool callSeam(const Request& r, const Source& s)
+{
+    platform::SoundCall call;
+    call.sndPlaySound = r.sndPlaySound;
+    call.noSource = r.noSource;
+    if (s.memory && !r.noSource && !r.textOnly)
+        call.image = r.bytes;
+    call.name = s.name;
+    call.file = s.file;
+    call.flags = r.flags;
+    return gSeam(call);
+}
 
+// Stops the playing sound (or only the one of tag) and forgets the waiting
+// one. Stopping never opens the device: there is nothing to stop before it is.
+bool stopSound(const QByteArray& tag = QByteArray())
+{
+    dropPending(tag);
+    if (platform::audio::isOpen() && (tag.isEmpty() || platform::audio::playingTag() == tag))
+        platform::audio::stopWave();
+    return !platform::audio::openFailed();
+}
+
+// One sound to start: its WAVE image, its tag and how it plays.
+struct Sound {
     QByteArray image;
     QByteArray tag;
-    if (memory) {
-        image = r.bytes;
-        tag = imageTag(image);
-    } else {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        image = f.readAll();
-        tag = fileTag(file);
-    }
-    const bool noStop = (r.flags & SND_NOSTOP) != 0;
+    bool async = false;
+    bool loop = false;
+    bool noStop = false;
+};
 
-    // An asynchronous sound waits on the worker for the device to open.
-    const auto playOnceOpen = [&] {
-        {
-            std::lock_guard lock(gPendingMutex);
-            if (noStop && gPending.active)
-                return false;
-            gPending = Pending{true, ++gSerial, image, tag, loop};
-        }
-        openDeviceInBackground();
-        runOnWorker(playPending);
+bool readSound(const Request& r, const Source& s, Sound& sound)
+{
+    sound.async = (r.flags & SND_ASYNC) != 0;
+    sound.loop = (r.flags & SND_LOOP) != 0;
+    sound.noStop = (r.flags & SND_NOSTOP) != 0;
+    if (s.memory) {
+        sound.image = r.bytes;
+        sound.tag = imageTag(sound.image);
         return true;
-    };
-    if (!isOpen()) {
-        if (async)
-            return playOnceOpen();
-        if (!openDevice(kDeviceWaitMs))
-            return false;
     }
+    QFile f(s.file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    sound.image = f.readAll();
+    sound.tag = fileTag(s.file);
+    return true;
+}
 
-    if (noStop && wavePlaying())
+// An asynchronous sound waits on the worker for the device to open.
+bool playOnceOpen(const Sound& sound)
+{
+    {
+        std::lock_guard lock(gPendingMutex);
+        if (sound.noStop && gPending.active)
+            return false;
+        gPending = Pending{true, ++gSerial, sound.image, sound.tag, sound.loop};
+    }
+    platform::audio::openDeviceInBackground();
+    platform::audio::runOnWorker(playPending);
+    return true;
+}
+
+// Starts the sound on the open device; a synchronous one is waited for.
+bool playOnDevice(const Sound& sound)
+{
+    using namespace platform::audio;
+    if (sound.noStop && wavePlaying())
         return false;
     const int rate = sampleRate();
-    WaveSamples samples = decodeWave(image, rate);
-    if (!samples && async && !isOpen())
-        return playOnceOpen();  // closed after a quiet spell since the check above
+    WaveSamples samples = decodeWave(sound.image, rate);
+    if (!samples && sound.async && !isOpen())
+        return playOnceOpen(sound);  // closed after a quiet spell since the caller's check
     if (!samples)
         return false;
     const int64_t lengthMs = int64_t(samples->size() / kChannels) * 1000 / std::max(rate, 1);
@@ -180,15 +188,40 @@ bool play(const Request& r)
         std::lock_guard lock(gPendingMutex);
         ++gSerial;
         gPending = Pending{};
-        ticket = startWave(samples, loop, tag);
+        ticket = startWave(samples, sound.loop, sound.tag);
     }
-    if (ticket == 0 && async && !isOpen())
-        return playOnceOpen();  // closed after a quiet spell since the check above
+    if (ticket == 0 && sound.async && !isOpen())
+        return playOnceOpen(sound);  // closed after a quiet spell since the caller's check
     if (ticket == 0)
         return false;
-    if (!async)
+    if (!sound.async)
         waitForWave(ticket, lengthMs + kSyncSlackMs);
     return true;
+}
+
+bool play(const Request& r)
+{
+    const Source s = sourceOf(r);
+    if (gSeam)
+        return callSeam(r, s);
+    if (r.noSource)
+        return stopSound();
+    if ((r.flags & SND_PURGE) != 0)
+        return stopSound(s.memory ? imageTag(r.bytes) : fileTag(s.file));
+    if (s.memory ? r.textOnly : s.name.isEmpty())
+        return false;
+    if ((r.flags & SND_LOOP) != 0 && (r.flags & SND_ASYNC) == 0)
+        return false;
+    Sound sound;
+    if (platform::audio::openFailed() || !readSound(r, s, sound))
+        return false;
+    if (!platform::audio::isOpen()) {
+        if (sound.async)
+            return playOnceOpen(sound);
+        if (!platform::audio::openDevice(kDeviceWaitMs))
+            return false;
+    }
+    return playOnDevice(sound);
 }
 
 Request fromBytes(const QByteArray& bytes, uint32_t flags, bool snd)

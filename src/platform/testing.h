@@ -62,6 +62,8 @@ void setMciSeam(std::function<uint32_t(const QString& command, QString& answer)>
 // Closes any open piece and drops the synthesizer, so that the next open loads
 // the soundfont again (a changed soundfont setting; a benchmark of the first open).
 void resetMusicDevice();
+// True while the synthesizer and its soundfont are loaded.
+bool musicInstrumentsLoaded();
 
 // ---- sound and music libraries, the sound worker ----
 // The loader opens these names in place of the sound library and the

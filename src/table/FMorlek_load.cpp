@@ -175,12 +175,11 @@ void FMorlek::Form_Load()
 
     SeedRandomNumber();
 
-    const QImage table = LoadResPicture(100, vbResBitmap);
-    if (table.isNull()) {
+    // The table is read again at each wipe rather than kept beside the surface.
+    if (!setPictureSource([] { return platform::ReadResPicture(100, vbResBitmap); })) {
         failLoad();
         return;
     }
-    setPicture(table);
     setWindowStateMaximized(gScreen640x480);
 }
 

@@ -440,6 +440,32 @@ TEST_F(DaoTest, TheKeyIsDerivedOncePerFileAndPassword)
     EXPECT_EQ(engine.DerivedKeyCount(), start + 4);
 }
 
+// The key derived ahead, while the program sets itself up, is the one the first
+// open uses; a wrong password or a missing file ahead changes nothing the open
+// does or says.
+TEST_F(DaoTest, AKeyDerivedAheadIsTheOneTheFirstOpenUses)
+{
+    dao::Engine& engine = dao::DBEngine();
+    engine.ForgetDerivedKeys();
+    const int start = engine.DerivedKeyCount();
+    engine.DeriveKeyAhead(db(), platform::databasePassword());
+    EXPECT_EQ(engine.DerivedKeyCount(), start + 1);
+    ASSERT_TRUE(open());
+    EXPECT_EQ(engine.DerivedKeyCount(), start + 1);
+
+    engine.ForgetDerivedKeys();
+    engine.DeriveKeyAhead(db(), QStringLiteral("not-it"));
+    ASSERT_TRUE(open());
+    EXPECT_EQ(engine.DerivedKeyCount(), start + 3);
+
+    const QString none = path(QStringLiteral("None.mdb"));
+    engine.DeriveKeyAhead(none, platform::databasePassword());
+    Err.Clear();
+    EXPECT_FALSE(dao::OpenDatabase(none, false, false, connect()));
+    EXPECT_EQ(Err.Number, errs::FileNotFound);
+    EXPECT_EQ(engine.DerivedKeyCount(), start + 3);
+}
+
 // ---- failing opens ------------------------------------------------------------------
 
 struct OpenFailure {

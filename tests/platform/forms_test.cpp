@@ -2,6 +2,7 @@
 // modeless showing, twips, and the two drawing surfaces.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
@@ -604,6 +605,57 @@ TEST(Surfaces, WipeRestoresThePicture)
     f.Cls();
     EXPECT_EQ(pixel(f.surface(), 50, 25), QColor(Qt::yellow).rgb());
     EXPECT_NE(pixel(f.surface(), 50, 75), QColor(Qt::yellow).rgb());
+    f.Unload();
+}
+
+// A picture given by its source is read at every wipe, drawn like any other,
+// and never kept by the form; a source that gives nothing is refused.
+TEST(Surfaces, APictureSourceIsReadAtEveryWipe)
+{
+    FProbe& f = FProbe::Default();
+    int reads = 0;
+    ASSERT_TRUE(f.setPictureSource([&reads] {
+        ++reads;
+        QImage picture(QSize(100, 50), QImage::Format_RGB32);
+        picture.fill(Qt::yellow);
+        return picture;
+    }));
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(pixel(f.surface(), 50, 25), QColor(Qt::yellow).rgb());
+    fillRect(f.hDC(), QRect(0, 0, 100, 100), Qt::black);
+    f.Cls();
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(pixel(f.surface(), 50, 25), QColor(Qt::yellow).rgb());
+    EXPECT_NE(pixel(f.surface(), 50, 75), QColor(Qt::yellow).rgb());
+
+    EXPECT_FALSE(f.setPictureSource([] { return QImage(); }));
+    EXPECT_TRUE(f.Picture().isNull());
+    f.Unload();
+}
+
+int threadsOfThisProcess()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The client is copied to the screen rectangle by rectangle, unscaled: no paint
+// of a table-sized window, clipped around its buttons, starts helper threads.
+TEST(Surfaces, PaintingAFormStartsNoThread)
+{
+    FProbe& f = FProbe::Default();
+    f.setClientSizeTwips(9600, 7200);
+    f.setBackColor(Qt::darkGreen);
+    f.Show();
+    QCoreApplication::processEvents();
+    const int before = threadsOfThisProcess();
+    for (bool direct : {false, true}) {
+        f.setAutoRedraw(!direct);
+        fillRect(f.hDC(), QRect(300, 300, 4, 4), Qt::red);
+        f.client()->repaint();
+        f.client()->repaint(QRegion(10, 10, 300, 200) - QRegion(f.button->geometry()));
+    }
+    EXPECT_EQ(threadsOfThisProcess(), before);
+    EXPECT_EQ(f.client()->grab().toImage().pixel(300, 300), QColor(Qt::red).rgb());
     f.Unload();
 }
 

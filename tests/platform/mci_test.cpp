@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -602,6 +605,59 @@ TEST_F(Music, AMissingOrBrokenSoundfontFailsTheOpen)
     ASSERT_EQ(send(openCommand(QStringLiteral("Circus.mid"))), 0u);
     ASSERT_EQ(send(QStringLiteral("Play MIDIfile")), 0u);
     EXPECT_GT(rms(render(2000), sampleAt(1000)), 500.0);
+}
+
+// The instruments cut for the music at build time play both pieces exactly
+// as the full General MIDI soundfont they were cut from.
+TEST_F(Music, TheCutInstrumentsSoundAsTheFullSoundfont)
+{
+    const QString full = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    if (!QFileInfo::exists(full))
+        GTEST_SKIP() << "no full soundfont installed";
+    ASSERT_EQ(platform::soundfontPath(), path(QStringLiteral("Morlek.sf2")));
+    EXPECT_LT(QFileInfo(platform::soundfontPath()).size() * 4, QFileInfo(full).size());
+    for (const QString& piece : {QStringLiteral("Circus.mid"), QStringLiteral("sweetone.mid")}) {
+        SCOPED_TRACE(piece.toStdString());
+        std::vector<int16_t> heard[2];
+        for (int font = 0; font < 2; ++font) {
+            platform::resetMusicDevice();
+            writePlatformIni(font == 0 ? QByteArray("[platform]\n") : "[platform]\nsoundfont=" + full.toUtf8() + "\n");
+            ASSERT_EQ(send(openCommand(piece)), 0u);
+            ASSERT_EQ(send(QStringLiteral("Play MIDIfile")), 0u);
+            heard[font] = render(6000);
+            ASSERT_EQ(send(QStringLiteral("Close MIDIfile")), 0u);
+        }
+        EXPECT_GT(rms(heard[0]), 300.0);
+        EXPECT_TRUE(heard[0] == heard[1]);
+    }
+}
+
+// A device closed after its quiet spell lets go of the synthesizer and its
+// soundfont; the next piece loads them again and is heard.
+TEST_F(Music, AQuietSpellReleasesTheInstrumentsUntilTheNextPiece)
+{
+    audio::closeDevice();
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    platform::setQuietSpellMs(100);
+    auto becomes = [](auto condition) {
+        for (int i = 0; i < 300 && !condition(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return condition();
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(send(openCommand(QStringLiteral("Circus.mid"))), 0u);
+        ASSERT_EQ(send(QStringLiteral("Play MIDIfile")), 0u);
+        platform::waitForSoundWorker();
+        EXPECT_TRUE(platform::musicInstrumentsLoaded());
+        EXPECT_TRUE(becomes([] { return status(QStringLiteral("Position")) > 100; }));
+        ASSERT_EQ(send(QStringLiteral("Close MIDIfile")), 0u);
+        EXPECT_TRUE(becomes([] { return !audio::isOpen(); }));
+        platform::waitForSoundWorker();
+        EXPECT_FALSE(platform::musicInstrumentsLoaded());
+    }
+    platform::setQuietSpellMs(-1);
+    qputenv("SDL_AUDIODRIVER", "none");
 }
 
 TEST_F(Music, ErrorTexts)

@@ -1,6 +1,7 @@
 // The wave-sound calls: no sound card, undecodable images, what the device
 // actually mixes (through an output no sound card drives, so no test waits for
 // real audio), synchronous, looping and purged sounds, and the test seam.
+#include <QDir>
 #include <QByteArray>
 #include <QFile>
 #include <atomic>
@@ -544,6 +545,37 @@ TEST_F(FirstSound, AQuietDeviceClosesAndTheNextSoundOpensItAgain)
     EXPECT_TRUE(audio::isOpen());
     EXPECT_TRUE(sndPlaySoundA(long1, SND_MEMORY | SND_PURGE));
     EXPECT_TRUE(deviceBecomes(false));
+}
+
+int threadsOfThisProcess()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// After the quiet spell no thread of the sound is left: neither the back
+// end's nor the worker that closed it. The next sound starts them again.
+TEST_F(FirstSound, AQuietCloseLeavesNoSoundThreadBehind)
+{
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    platform::setQuietSpellMs(100);
+    const int before = threadsOfThisProcess();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_SYNC));
+        EXPECT_GT(threadsOfThisProcess(), before);
+        EXPECT_TRUE(deviceBecomes(false));
+        for (int i = 0; i < 300 && threadsOfThisProcess() != before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(threadsOfThisProcess(), before);
+    }
+    // Nor does an open that failed: there is no sound card to wait for.
+    audio::closeDevice();
+    qputenv("SDL_AUDIODRIVER", "none");
+    EXPECT_FALSE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_SYNC));
+    EXPECT_TRUE(audio::openFailed());
+    for (int i = 0; i < 300 && threadsOfThisProcess() != before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(threadsOfThisProcess(), before);
 }
 
 // Music holds the device while its owner says so (a piece open, even paused).
