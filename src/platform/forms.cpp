@@ -742,6 +742,9 @@ void DoEvents()
 
 bool WaitWithEvents(const std::function<bool()>& done, const std::function<bool()>& stop)
 {
+    // The whole wait counts as one, asleep or not: a form unloaded meanwhile
+    // outlives the handler that waits.
+    platform::HandlerWait wait;
     while (!done()) {
         DoEvents();
         if (stop())

@@ -470,6 +470,15 @@ TEST_F(FormsTest, AFormUnloadedWhileItsHandlerWaitsLivesUntilTheHandlerReturns)
              QMetaObject::invokeMethod(qApp, &unloadTheWaiterAndLetFormsGo, Qt::QueuedConnection);
              DoEvents();
          }},
+        {"a yielding wait, asleep until the next event",
+         [] {
+             bool done = false;
+             QTimer::singleShot(5, qApp, [&done] {
+                 unloadTheWaiterAndLetFormsGo();
+                 done = true;
+             });
+             WaitWithEvents([&done] { return done; }, [] { return false; });
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.waitsIn);
