@@ -42,6 +42,13 @@ public:
     QString driveC() const { return path(QStringLiteral("drive_c")); }
     QString inDriveC(const QString& rel) const { return QDir(driveC()).filePath(rel); }
     QString mailOutCopy() const { return inDriveC(QStringLiteral("EMAIL/OUT/Plimzo.mdb")); }
+    // An empty drive C: and the database in the program folder, as each case begins.
+    bool startAfresh()
+    {
+        QDir(driveC()).removeRecursively();
+        gDBPath = platform::AppPath();
+        return QDir().mkpath(driveC());
+    }
 
     // Clicks the copy button once; the one box it shows must carry the title.
     platform::MsgBoxCall copyOnce(const QString& title)
@@ -172,9 +179,7 @@ TEST_F(SendScore, CopiesTheDatabaseIntoTheMailOutFolder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(driveC()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(driveC()));
-        gDBPath = platform::AppPath();
+        ASSERT_TRUE(startAfresh());
         c.arrange(*this);
         const platform::MsgBoxCall box = copyOnce(QStringLiteral("File Successfully Copied"));
         EXPECT_EQ(box.prompt, successText());
@@ -215,9 +220,7 @@ TEST_F(SendScore, AFailedCopyNamesTheSourceInCapitalsAndCreatesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(driveC()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(driveC()));
-        gDBPath = platform::AppPath();
+        ASSERT_TRUE(startAfresh());
         c.arrange(*this);
         const platform::MsgBoxCall box = copyOnce(QStringLiteral("Copy Database File"));
         EXPECT_EQ(box.prompt, failureText(sourceShown()));
