@@ -19,6 +19,9 @@ if(EXISTS "${MORLEK_GM_SOUNDFONT}")
     COMMENT "Cutting the music's instruments from ${MORLEK_GM_SOUNDFONT}"
     VERBATIM)
   add_custom_target(morlek_soundfont ALL DEPENDS ${MORLEK_SOUNDFONT_FILE})
+  # The pieces are written by morlek_music alone: made to wait for it, this
+  # target finds them in place instead of writing them a second time at once.
+  add_dependencies(morlek_soundfont morlek_music)
   add_dependencies(morlek_generated_assets morlek_soundfont)
 else()
   message(STATUS "No ${MORLEK_GM_SOUNDFONT}: the music plays the soundfont the settings name")
