@@ -92,19 +92,18 @@ static bool useCopyOfProgramFolder(const QTemporaryDir& folder)
     return true;
 }
 // What the program's main does before its application: the copy of the
-// program folder it runs in (kept for as long as folder lives), and the
-// database key derived meanwhile.
+// program folder it runs in (kept for as long as folder lives), and the work
+// started ahead.
 static bool prepareAsTheGame(const QTemporaryDir& folder)
 {
     if (!useCopyOfProgramFolder(folder))
         return false;
-    dao::DBEngine().DeriveKeyAhead(DefaultDatabaseFile(), platform::databasePassword());
+    StartWorkAhead();
     return true;
 }
 // The game's application as the program sets it up.
 static void setUpAsTheGame()
 {
-    dao::DBEngine().LoadLibraryAhead();
     QApplication::setApplicationName(QStringLiteral("Morlek"));
     platform::InitializeLook();
 }

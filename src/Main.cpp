@@ -5,15 +5,29 @@
 #include <new>
 
 #include "core/MainWindowLink.h"
+#include "core/dbaccess.h"
 #include "core/install.h"
 #include "core/modGlobal.h"
 #include "core/options.h"
 #include "dialogs/FCopyIcon.h"
 #include "platform/clock.h"
+#include "platform/dao.h"
 #include "platform/msgbox.h"
+#include "platform/resources.h"
+#include "platform/settings.h"
 #include "platform/vberror.h"
 #include "rules/deck.h"
 #include "table/FMorlek.h"
+
+void StartWorkAhead()
+{
+    platform::DecodeAhead({FMorlek::kTablePicture});
+    // For the program folder's database, the one a first run opens.
+    dao::DBEngine().DeriveKeyAhead(DefaultDatabaseFile(), platform::databasePassword());
+    // Loading a library competes with the application's own loading: the
+    // database's waits for the table to paint.
+    platform::whenFirstPainted([] { dao::DBEngine().LoadLibraryAhead(); });
+}
 
 void MeasureScreen()
 {

@@ -17,7 +17,7 @@ set(MORLEK_PICTURE_SOURCES
   pictures/celebrate_balloon0.svg pictures/celebrate_balloon1.svg pictures/celebrate_balloon2.svg
   pictures/celebrate_board.svg
   pictures/distribute.svg pictures/gameover.svg pictures/hand.svg pictures/handover.svg
-  pictures/helppot.svg pictures/message.svg pictures/midierr.svg
+  pictures/help.svg pictures/helppot.svg pictures/message.svg pictures/midierr.svg
   pictures/promo_backdrop.svg pictures/promo_banner.svg pictures/promo_captive.svg
   pictures/promo_captive_bg.svg pictures/promo_flyer_left.svg pictures/promo_flyer_right.svg
   pictures/promo_penguins.svg pictures/promo_plane.svg pictures/promo_ray.svg

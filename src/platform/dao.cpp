@@ -27,6 +27,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "platform/ahead.h"
 #include "platform/files.h"
 #include "platform/regular_file.h"
 #include "platform/vberror.h"
@@ -305,14 +306,57 @@ void wipe(QByteArray& bytes)
     bytes.clear();
 }
 
-// A key being derived ahead of the first open, on a thread of its own; every
-// use of the keys waits for it first.
-std::future<void> gKeyAhead;
+// A key derived ahead of the first open, for the file it was derived for.
+struct KeyAhead {
+    QString file;
+    KeyEntry entry;
+    KeyAhead() = default;
+    KeyAhead(KeyAhead&&) = default;
+    KeyAhead& operator=(KeyAhead&&) = default;
+    ~KeyAhead() { wipe(entry.key); }  // a key given up is not left behind
+};
+platform::Ahead<KeyAhead> gKeyAhead;
 
-void waitForKeyAhead()
+// A little more than the derivation takes on a machine with time to spare:
+// an open waits that long for the key ahead, then derives it itself.
+constexpr std::chrono::milliseconds kKeyAheadWait{60};
+
+// The key derived ahead joins the others, once it is done; every use of the
+// keys takes it first.
+void takeKeyAhead(std::chrono::milliseconds wait = kKeyAheadWait)
 {
-    if (gKeyAhead.valid())
-        gKeyAhead.get();
+    std::optional<KeyAhead> ahead = gKeyAhead.take(wait);
+    if (!ahead || ahead->file.isEmpty())
+        return;
+    ++gDerivations;
+    auto it = gKeys.find(ahead->file);
+    if (it != gKeys.end())
+        wipe(it->second.key);
+    gKeys[ahead->file] = std::exchange(ahead->entry, KeyEntry{});
+}
+
+// The raw key for a salt and a password, by the derivation `p` names; empty
+// when it names none.
+QByteArray computeKey(const QByteArray& salt, const QByteArray& pass, const KdfParams& p)
+{
+    QByteArray derived(kKeyBytes, '\0');
+    auto* out = reinterpret_cast<uint8_t*>(derived.data());
+    const auto* passBytes = reinterpret_cast<const uint8_t*>(pass.constData());
+    const auto* saltBytes = reinterpret_cast<const uint8_t*>(salt.constData());
+    const auto rounds = unsigned(p.iterations);
+    switch (p.digest) {
+    case Digest::Sha1:
+        pbkdf2_hmac_sha1(size_t(pass.size()), passBytes, rounds, size_t(salt.size()), saltBytes, kKeyBytes, out);
+        break;
+    case Digest::Sha256:
+        pbkdf2_hmac_sha256(size_t(pass.size()), passBytes, rounds, size_t(salt.size()), saltBytes, kKeyBytes, out);
+        break;
+    case Digest::Sha512:
+        pbkdf2_hmac_sha512(size_t(pass.size()), passBytes, rounds, size_t(salt.size()), saltBytes, kKeyBytes, out);
+        break;
+    case Digest::Unknown: return QByteArray();
+    }
+    return derived;
 }
 
 // The raw key of a file: derived at the first open of the file in this run
@@ -329,24 +373,10 @@ bool deriveKey(const QString& file, const QByteArray& salt, const QString& passw
         wipe(pass);
         return true;
     }
-    QByteArray derived(kKeyBytes, '\0');
-    auto* out = reinterpret_cast<uint8_t*>(derived.data());
-    const auto* passBytes = reinterpret_cast<const uint8_t*>(pass.constData());
-    const auto* saltBytes = reinterpret_cast<const uint8_t*>(salt.constData());
-    const auto rounds = unsigned(p.iterations);
-    switch (p.digest) {
-    case Digest::Sha1:
-        pbkdf2_hmac_sha1(size_t(pass.size()), passBytes, rounds, size_t(salt.size()), saltBytes, kKeyBytes, out);
-        break;
-    case Digest::Sha256:
-        pbkdf2_hmac_sha256(size_t(pass.size()), passBytes, rounds, size_t(salt.size()), saltBytes, kKeyBytes, out);
-        break;
-    case Digest::Sha512:
-        pbkdf2_hmac_sha512(size_t(pass.size()), passBytes, rounds, size_t(salt.size()), saltBytes, kKeyBytes, out);
-        break;
-    case Digest::Unknown: wipe(pass); return false;
-    }
+    QByteArray derived = computeKey(salt, pass, p);
     wipe(pass);
+    if (derived.isEmpty())
+        return false;
     ++gDerivations;
     if (it != gKeys.end())
         wipe(it->second.key);
@@ -357,7 +387,7 @@ bool deriveKey(const QString& file, const QByteArray& salt, const QString& passw
 
 bool rawKey(const QString& file, const QByteArray& salt, const QString& password, QByteArray& key)
 {
-    waitForKeyAhead();
+    takeKeyAhead();
     return deriveKey(file, salt, password, key, kdfParams());
 }
 
@@ -378,15 +408,20 @@ KdfParams expectedKdfParams()
     return p;
 }
 
-// On the thread of its own: the key of the file.
-void deriveAhead(const QString& native, const QString& password)
+// On the thread of its own: the key of the file, touching nothing shared.
+KeyAhead deriveAhead(const QString& native, const QString& password)
 {
+    KeyAhead ahead;
     const platform::RegularFileRead head = platform::readRegularFile(native, kSaltBytes, false);
     if (head.outcome != platform::RegularFileRead::Read || head.bytes.size() != kSaltBytes)
-        return;  // the open finds out and says what is wrong
-    QByteArray key;
-    deriveKey(QFileInfo(native).canonicalFilePath(), head.bytes, password, key, expectedKdfParams());
-    wipe(key);
+        return ahead;  // the open finds out and says what is wrong
+    const KdfParams p = expectedKdfParams();
+    QByteArray pass = password.toUtf8();
+    ahead.entry = KeyEntry{head.bytes, QCryptographicHash::hash(pass, QCryptographicHash::Sha256), p.digest,
+                           p.iterations, computeKey(head.bytes, pass, p)};
+    wipe(pass);
+    ahead.file = QFileInfo(native).canonicalFilePath();
+    return ahead;
 }
 
 std::future<void> gLibraryAhead;
@@ -1118,15 +1153,18 @@ std::unique_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool
     return DBEngine().OpenDatabase(path, exclusive, readOnly, connect);
 }
 
+// The seams wait as long as it takes: a test asks what the work ahead did.
+constexpr std::chrono::milliseconds kSeamWait{60000};
+
 int Engine::DerivedKeyCount() const
 {
-    waitForKeyAhead();
+    takeKeyAhead(kSeamWait);
     return gDerivations;
 }
 
 void Engine::ForgetDerivedKeys()
 {
-    waitForKeyAhead();
+    takeKeyAhead(kSeamWait);
     for (auto& [file, entry] : gKeys)
         wipe(entry.key);
     gKeys.clear();
@@ -1140,11 +1178,11 @@ void Engine::LoadLibraryAhead()
 
 void Engine::DeriveKeyAhead(const QString& path, const QString& password)
 {
-    waitForKeyAhead();
+    takeKeyAhead();
     if (path.trimmed().isEmpty() || password.isEmpty())
         return;
     const QString native = platform::nativePath(path);
-    gKeyAhead = std::async(std::launch::async, [native, password] { deriveAhead(native, password); });
+    gKeyAhead = platform::Ahead<KeyAhead>([native, password] { return deriveAhead(native, password); });
 }
 
 namespace {

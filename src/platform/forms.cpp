@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 #include <unistd.h>
 
@@ -36,6 +37,7 @@ QList<Form*> gLoaded;
 QList<Form*> gShownOrder;
 bool gEnded = false;
 bool gEndWhenNoForms = false;
+std::function<void()> gFirstPaintWork;
 std::function<void()> gEndHandler;
 std::function<void(Form&)> gModalHook;
 QSize gScreenOverride;
@@ -452,8 +454,11 @@ void Form::paintEvent(QPaintEvent* event)
 {
     // The window itself is painted first on every exposure, even where
     // controls cover all of its client area.
-    if (!painted_)
+    if (!painted_) {
+        if (gFirstPaintWork)
+            std::exchange(gFirstPaintWork, nullptr)();
         firstPaintShown();
+    }
     QWidget::paintEvent(event);
 }
 
@@ -555,6 +560,9 @@ void Form::setBackColor(const QColor& color)
 void Form::resetSurface()
 {
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    // The same size again keeps what the surface holds.
+    if (!surface_.isNull() && surface_.size() == clientSize_ * ratio && surface_.devicePixelRatio() == ratio)
+        return;
     surface_ = QImage(clientSize_ * ratio, QImage::Format_RGB32);
     surface_.setDevicePixelRatio(ratio);
     // The screen's own image exists only while drawing goes straight to it.
@@ -852,6 +860,8 @@ QMargins dialogFrame()
 void setEndHandler(std::function<void()> handler) { gEndHandler = std::move(handler); }
 void resetProgramEnded() { gEnded = false; }
 void setEndWhenNoFormsLoaded(bool on) { gEndWhenNoForms = on; }
+
+void whenFirstPainted(std::function<void()> work) { gFirstPaintWork = std::move(work); }
 void setModalHook(std::function<void(Form&)> hook) { gModalHook = std::move(hook); }
 void setScreenSizePixels(QSize size) { gScreenOverride = size; }
 

@@ -339,6 +339,11 @@ bool programEnded();
 // When on, the run ends once the last form has unloaded.
 void setEndWhenNoFormsLoaded(bool on);
 
+// Runs `work` once, as the next window to appear begins its first paint (at
+// the start, the program's first window): for work that would slow that
+// window's way to the screen if started before.
+void whenFirstPainted(std::function<void()> work);
+
 // The window a modal window opened now belongs to: the program's active
 // window, or when none is active (a display without a window manager between
 // two windows) the last shown window of the program that is still visible.

@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPixmap>
+#include <QSet>
 
+#include "platform/ahead.h"
 #include "platform/vberror.h"
 
 namespace {
@@ -19,11 +21,56 @@ qreal pixelRatio()
 // Only Qt's own PNG reader: with format detection on, every image format
 // plugin (the SVG one and the library behind it among them) is loaded to look
 // at the file first.
-QImage readPng(const QString& path)
+QImage decodePng(const QString& path)
 {
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
     return reader.read();
+}
+
+// Pictures decoded ahead while the application starts. Each is handed out
+// once, at its first read, and read afresh after.
+struct DecodedAhead {
+    QSet<QString> paths;  // asked for and not yet taken
+    platform::Ahead<QHash<QString, QImage>> work;
+    QHash<QString, QImage> done;
+};
+DecodedAhead& decodedAhead()
+{
+    static DecodedAhead a;
+    return a;
+}
+
+// A little more than the decoding takes on a machine with time to spare.
+constexpr std::chrono::milliseconds kAheadWait{50};
+
+QImage takeAhead(const QString& path)
+{
+    DecodedAhead& a = decodedAhead();
+    if (!a.paths.remove(path))
+        return QImage();
+    if (a.work.pending()) {
+        if (auto images = a.work.take(kAheadWait))
+            a.done = std::move(*images);
+        else
+            a.paths.clear();  // not done in time: every picture is decoded where it is read
+    }
+    return a.done.take(path);
+}
+
+QImage readPng(const QString& path)
+{
+    QImage image = takeAhead(path);
+    return image.isNull() ? decodePng(path) : image;
+}
+
+QStringList programIconFiles()
+{
+    const QDir folder(QStringLiteral(":/program_icon"));
+    QStringList files;
+    for (const QString& name : folder.entryList({QStringLiteral("*.png")}, QDir::Files))
+        files.append(folder.filePath(name));
+    return files;
 }
 
 // The picture "<base>.png" (made at build time, with "<base>@2x.png" beside
@@ -44,6 +91,8 @@ QImage load(const QString& base, QSize size, qreal ratio = 0, bool keep = true)
     // A ratio above 1 starts from the sharper picture at twice the size.
     int scale = 2;
     QImage image = ratio > 1.0 ? readPng(base + QStringLiteral("@2x.png")) : QImage();
+    if (!image.isNull())
+        (void)takeAhead(base + QStringLiteral(".png"));  // decoded for a plain screen: not needed
     if (image.isNull()) {
         scale = 1;
         image = readPng(base + QStringLiteral(".png"));
@@ -108,12 +157,32 @@ QImage LoadPicture(const QString& name, QSize size, qreal ratio)
 QIcon ProgramIcon()
 {
     QIcon icon;
-    const QDir folder(QStringLiteral(":/program_icon"));
-    for (const QString& name : folder.entryList({QStringLiteral("*.png")}, QDir::Files)) {
-        const QImage image = readPng(folder.filePath(name));
+    for (const QString& file : programIconFiles()) {
+        QImage image = readPng(file);
         if (!image.isNull())
-            icon.addPixmap(QPixmap::fromImage(image));
+            icon.addPixmap(QPixmap::fromImage(std::move(image)));
     }
     return icon;
+}
+
+void DecodeAhead(const QList<int32_t>& bitmaps)
+{
+    DecodedAhead& a = decodedAhead();
+    if (a.work.pending() || !a.paths.isEmpty())
+        return;
+    QStringList paths = programIconFiles();
+    for (int32_t id : bitmaps)
+        paths.append(QStringLiteral(":/bitmap/%1.png").arg(id));
+    a.paths = QSet<QString>(paths.cbegin(), paths.cend());
+    a.work = Ahead<QHash<QString, QImage>>([paths] {
+        QHash<QString, QImage> images;
+        for (const QString& path : paths) {
+            QImage image = decodePng(path);
+            // In the form every use takes it: premultiplied, as drawn and as a pixmap holds it.
+            image.convertTo(QImage::Format_ARGB32_Premultiplied);
+            images.insert(path, std::move(image));
+        }
+        return images;
+    });
 }
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QIcon>
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -32,4 +33,9 @@ QImage LoadPicture(const QString& name, QSize size = QSize(), qreal ratio = 0);
 // The program's own icon, the launcher's picture, drawn at every size a window
 // manager or a taskbar asks for (each size its own drawing, none scaled).
 QIcon ProgramIcon();
+
+// Starts decoding the program's icon and the given BITMAP resources on a
+// thread of its own, for the first window to find them ready. Each is handed
+// to its first reader; call it once, before the application is made.
+void DecodeAhead(const QList<int32_t>& bitmaps);
 }  // namespace platform

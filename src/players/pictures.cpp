@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "platform/forms.h"
+#include "platform/resources.h"
 
 namespace players {
 
@@ -43,26 +44,7 @@ QImage CaptionPicture(int32_t widthTwips, int32_t heightTwips, const std::vector
 
 QImage HelpPicture(int sizePixels)
 {
-    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    QImage image(QSize(sizePixels, sizePixels) * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(1.5, 1.5, sizePixels - 3, sizePixels - 3);
-    QRadialGradient g(r.center() - QPointF(r.width() / 6, r.height() / 6), r.width() / 1.4);
-    g.setColorAt(0, QColor(255, 246, 170));
-    g.setColorAt(1, QColor(232, 180, 40));
-    p.setBrush(g);
-    p.setPen(QPen(QColor(138, 90, 0), 1.2));
-    p.drawEllipse(r);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setBold(true);
-    f.setPixelSize(int(sizePixels * 0.68));
-    p.setFont(f);
-    p.setPen(QColor(28, 58, 138));
-    p.drawText(r, Qt::AlignCenter, QStringLiteral("?"));
-    return image;
+    return platform::LoadPicture(QStringLiteral("help"), QSize(sizePixels, sizePixels));
 }
 
 }  // namespace players

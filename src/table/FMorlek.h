@@ -29,6 +29,8 @@ public:
     // Turn-marker fill colours (the platform's colour values).
     static constexpr uint32_t kNotOnTurn = 0xFF80FF;
     static constexpr uint32_t kOnTurn = 0x00FFFF;
+    // The table's own picture, a BITMAP resource.
+    static constexpr int32_t kTablePicture = 100;
 
     // ---- seat panels (control arrays by seat) ----
     ControlArray<Label> lblPlayer;

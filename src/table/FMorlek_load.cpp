@@ -176,7 +176,7 @@ void FMorlek::Form_Load()
     SeedRandomNumber();
 
     // The table is read again at each wipe rather than kept beside the surface.
-    if (!setPictureSource([] { return platform::ReadResPicture(100, vbResBitmap); })) {
+    if (!setPictureSource([] { return platform::ReadResPicture(kTablePicture, vbResBitmap); })) {
         failLoad();
         return;
     }

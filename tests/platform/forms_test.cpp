@@ -365,6 +365,31 @@ TEST_F(FormsTest, ActivationComesAfterTheFirstPaint)
     f.Unload();
 }
 
+// Work waiting for a first paint runs once, as the window begins it, and never
+// for a window that has painted before.
+TEST_F(FormsTest, WorkForTheFirstPaintRunsOnceAsAWindowBeginsIt)
+{
+    FProbe& f = FProbe::Default();
+    int runs = 0;
+    bool paintedBefore = true;
+    platform::whenFirstPainted([&] {
+        ++runs;
+        paintedBefore = f.painted();
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 0) << "no window was on its way to the screen";
+    f.Show();
+    ASSERT_TRUE(testsupport::waitFor([&] { return f.painted(); }));
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(paintedBefore);
+    f.client()->repaint();
+    f.Hide();
+    f.Show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+    f.Unload();
+}
+
 // A click whose handler unloads its form, and lets the form go at once, leaves
 // nothing behind: the client it came through is not touched afterwards.
 TEST_F(FormsTest, AClickThatUnloadsItsFormEndsCleanly)
@@ -639,6 +664,23 @@ TEST(Surfaces, APictureSourceIsReadAtEveryWipe)
 
     EXPECT_FALSE(f.setPictureSource([] { return QImage(); }));
     EXPECT_TRUE(f.Picture().isNull());
+    f.Unload();
+}
+
+// Made the size it already is, a form keeps what it holds; another size starts
+// afresh in its back colour.
+TEST(Surfaces, ResizedToItsOwnSizeAFormKeepsItsDrawing)
+{
+    FProbe& f = FProbe::Default();
+    f.setBackColor(Qt::darkGreen);
+    f.Cls();
+    fillRect(f.hDC(), QRect(0, 0, 10, 10), Qt::red);
+    f.setClientSizeTwips(f.ScaleWidth(), f.ScaleHeight());
+    EXPECT_EQ(pixel(f.surface(), 5, 5), QColor(Qt::red).rgb());
+    f.setClientSizeTwips(f.ScaleWidth() + 300, f.ScaleHeight());
+    EXPECT_EQ(pixel(f.surface(), 5, 5), QColor(Qt::darkGreen).rgb());
+    fillRect(f.hDC(), QRect(0, 0, 10, 10), Qt::red);
+    EXPECT_EQ(pixel(f.surface(), 5, 5), QColor(Qt::red).rgb()) << "drawing reaches the new surface";
     f.Unload();
 }
 

@@ -152,6 +152,24 @@ TEST(Pictures, TheProgramIconIsTheLaunchersDrawingAtEverySize)
     EXPECT_EQ(QGuiApplication::windowIcon().availableSizes(), sizes);
 }
 
+// Pictures decoded ahead, while the application starts, are handed over with
+// the very pixels and form a read at that moment gives; later reads decode
+// afresh, the same again.
+TEST(Pictures, PicturesDecodedAheadAreThoseAReadGives)
+{
+    const QImage table = platform::ReadResPicture(100, vbResBitmap);
+    const QIcon icon = platform::ProgramIcon();
+    platform::DecodeAhead({100});
+    for (int read = 0; read < 2; ++read) {
+        SCOPED_TRACE(read);
+        EXPECT_EQ(platform::ReadResPicture(100, vbResBitmap), table);
+        const QIcon again = platform::ProgramIcon();
+        ASSERT_EQ(again.availableSizes(), icon.availableSizes());
+        for (const QSize& size : icon.availableSizes())
+            EXPECT_EQ(again.pixmap(size, 1.0).toImage(), icon.pixmap(size, 1.0).toImage()) << size.width();
+    }
+}
+
 TEST(Pictures, MissingOnesSetTheirErrors)
 {
     Err.Clear();
