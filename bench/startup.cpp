@@ -92,18 +92,15 @@ static bool useCopyOfProgramFolder(const QTemporaryDir& folder)
     return true;
 }
 // What the program's main does before its application: the copy of the
-// program folder it runs in (kept for as long as folder lives), and the work
-// started ahead.
+// program folder it runs in (kept for as long as folder lives).
 static bool prepareAsTheGame(const QTemporaryDir& folder)
 {
-    if (!useCopyOfProgramFolder(folder))
-        return false;
-    StartWorkAhead();
-    return true;
+    return useCopyOfProgramFolder(folder);
 }
-// The game's application as the program sets it up.
+// The game's application as the program sets it up, the work ahead started.
 static void setUpAsTheGame()
 {
+    StartWorkAhead();
     QApplication::setApplicationName(QStringLiteral("Morlek"));
     platform::InitializeLook();
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-// Before the application is made: what the table's first paint and the player
+// Once the application is made: what the table's first paint and the player
 // dialog need and take longest to make (the table's pictures, the database key
 // and its library) is made meanwhile on threads of their own.
 void StartWorkAhead();

@@ -6,8 +6,10 @@
 
 int main(int argc, char** argv)
 {
-    StartWorkAhead();
     QApplication app(argc, argv);
+    // Not before: the work competes with the application's own start, and
+    // Qt's image readers are not to be used while it is being made.
+    StartWorkAhead();
     QApplication::setApplicationName(QStringLiteral("Morlek"));
     platform::InitializeLook();
     return RunMorlek();

@@ -6,12 +6,15 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -268,6 +271,7 @@ void Form::Show(int16_t modal)
     }
     gShownOrder.removeAll(this);
     gShownOrder.append(this);
+    platform::ShowProgramIcon();
     if (maximized_)
         fitToScreen();
     show();
@@ -788,14 +792,53 @@ HandlerWait::~HandlerWait()
     }
 }
 
+namespace {
+// The Fusion style, with the menu bar's overflow arrow read as the PNG it is.
+// Asked of the style itself, that icon is read with its format to be found
+// out, which loads every image format plugin there is (and the SVG library
+// behind one of them) as the first menu bar is made.
+class ProgramStyle : public QProxyStyle {
+public:
+    ProgramStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton) {
+            const bool rtl = (widget ? widget->layoutDirection() : QGuiApplication::layoutDirection()) ==
+                             Qt::RightToLeft;
+            const QString name = which == SP_ToolBarVerticalExtensionButton ? QStringLiteral("toolbar-ext-v")
+                                 : rtl ? QStringLiteral("toolbar-ext-h-rtl")
+                                       : QStringLiteral("toolbar-ext-h");
+            QIcon icon;
+            for (const int size : {8, 16, 32}) {
+                QImageReader reader(
+                    QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(name).arg(size), "png");
+                reader.setAutoDetectImageFormat(false);
+                const QImage image = reader.read();
+                if (!image.isNull())
+                    icon.addPixmap(QPixmap::fromImage(image));
+            }
+            if (!icon.isNull())
+                return icon;
+        }
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+};
+}  // namespace
+
 void InitializeLook()
 {
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(new ProgramStyle);
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(8.25);
     QApplication::setFont(font);
-    // Every window, message boxes included, shows the game's own icon.
-    QApplication::setWindowIcon(ProgramIcon());
+}
+
+void ShowProgramIcon()
+{
+    static bool shown = false;
+    if (!std::exchange(shown, true))
+        QApplication::setWindowIcon(ProgramIcon());
 }
 
 QList<Form*> loadedForms() { return gLoaded; }

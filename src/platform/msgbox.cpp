@@ -82,6 +82,7 @@ int16_t MsgBox(const QString& prompt, int32_t buttons, const QString& title)
     if (gSeam)
         return gSeam(platform::MsgBoxCall{prompt, buttons, shownTitle});
 
+    platform::ShowProgramIcon();
     CentredBox box;
     // Owned by the window it speaks for, with only a close box, like every
     // modal window of the program.

@@ -6,6 +6,9 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleFactory>
+#include <memory>
 #include <QWindow>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +18,7 @@
 #include "platform/testing.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
+#include "platform/resources.h"
 #include "support/modal.h"
 #include "support/msgbox_script.h"
 
@@ -387,6 +391,34 @@ TEST_F(FormsTest, WorkForTheFirstPaintRunsOnceAsAWindowBeginsIt)
     f.Show();
     QCoreApplication::processEvents();
     EXPECT_EQ(runs, 1);
+    f.Unload();
+}
+
+// The menu bar's overflow arrow is the style's own picture at each of its sizes.
+TEST(Look, TheMenuBarsOverflowArrowIsTheStylesOwn)
+{
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    for (const auto which : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        SCOPED_TRACE(which);
+        const QIcon ours = QApplication::style()->standardIcon(which);
+        const QIcon own = fusion->standardIcon(which);
+        ASSERT_EQ(ours.availableSizes().size(), 3);
+        ASSERT_EQ(ours.availableSizes(), own.availableSizes());
+        for (const QSize& size : own.availableSizes())
+            EXPECT_EQ(ours.pixmap(size, 1.0).toImage(), own.pixmap(size, 1.0).toImage());
+    }
+}
+
+// Every window of the program shows the program's icon, from the first one on.
+TEST_F(FormsTest, AShownFormCarriesTheProgramIcon)
+{
+    FProbe& f = FProbe::Default();
+    f.Show();
+    const QList<QSize> sizes = platform::ProgramIcon().availableSizes();
+    ASSERT_EQ(sizes.size(), 8);
+    EXPECT_EQ(QGuiApplication::windowIcon().availableSizes(), sizes);
+    ASSERT_TRUE(f.windowHandle());
+    EXPECT_EQ(f.windowHandle()->icon().availableSizes(), sizes);
     f.Unload();
 }
 

@@ -137,8 +137,7 @@ TEST(Pictures, AnotherSizeIsScaledFromTheOwnPicture)
 }
 
 // The windows' icon is the launcher's drawing, drawn afresh at every size a
-// window manager may ask for (none scaled from another), and every window of
-// the program has it.
+// window manager may ask for (none scaled from another).
 TEST(Pictures, TheProgramIconIsTheLaunchersDrawingAtEverySize)
 {
     const QIcon icon = platform::ProgramIcon();
@@ -149,7 +148,6 @@ TEST(Pictures, TheProgramIconIsTheLaunchersDrawingAtEverySize)
         const QImage got = icon.pixmap(QSize(n, n), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         EXPECT_EQ(firstDifference(got, renderSvg(kSources + QStringLiteral("/icon/102.svg"), 1, QSize(n, n))), "");
     }
-    EXPECT_EQ(QGuiApplication::windowIcon().availableSizes(), sizes);
 }
 
 // Pictures decoded ahead, while the application starts, are handed over with
