@@ -1,5 +1,6 @@
 #include "platform/audio_device.h"
 #include "platform/testing.h"
+#include "platform/memory.h"
 
 // Only SDL's types and constants: its functions come from the table below,
 // filled when the library is opened at run time.
@@ -18,7 +19,6 @@
 #include <thread>
 
 #include <dlfcn.h>
-#include <malloc.h>
 
 namespace platform::audio {
 namespace {
@@ -293,7 +293,7 @@ void closeIfStillQuiet()
     gSdl.QuitSubSystem(SDL_INIT_AUDIO);
     if (gReleaseWhenQuiet)
         gReleaseWhenQuiet();
-    malloc_trim(0);
+    platform::GiveBackFreeMemory();
 }
 
 void resetVoiceLocked()

@@ -8,7 +8,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -737,12 +736,30 @@ QString quoteName(const QString& name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-// Queries whose rows do not stand one to one for rows of a table.
+bool isWordChar(QChar c) { return c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_')); }
+
+// Queries whose rows do not stand one to one for rows of a table: one of these
+// words stands anywhere in them, as a word of its own, in any case.
 bool groupsRows(const QString& sql)
 {
-    static const QRegularExpression words(QStringLiteral("\\b(DISTINCT|GROUP|UNION|INTERSECT|EXCEPT)\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return words.match(sql).hasMatch();
+    static const QLatin1StringView kWords[] = {QLatin1StringView("DISTINCT"), QLatin1StringView("GROUP"),
+                                               QLatin1StringView("UNION"), QLatin1StringView("INTERSECT"),
+                                               QLatin1StringView("EXCEPT")};
+    for (qsizetype i = 0; i < sql.size();) {
+        if (!isWordChar(sql[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < sql.size() && isWordChar(sql[end]))
+            ++end;
+        const QStringView word = QStringView(sql).mid(i, end - i);
+        for (const QLatin1StringView w : kWords)
+            if (word.compare(w, Qt::CaseInsensitive) == 0)
+                return true;
+        i = end;
+    }
+    return false;
 }
 
 }  // namespace
@@ -1026,11 +1043,16 @@ namespace {
 sqlite3_stmt* keyedStatement(Connection& c, const QString& sql, const QString& table, const QStringList& names,
                              const Params& params)
 {
-    static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = select.match(sql);
-    if (!m.hasMatch())
+    // "SELECT" after any blanks, and one blank after it.
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || (c.unicode() >= 9 && c.unicode() <= 13); };
+    qsizetype at = 0;
+    while (at < sql.size() && blank(sql[at]))
+        ++at;
+    const QLatin1StringView select("SELECT");
+    if (!QStringView(sql).mid(at).startsWith(select, Qt::CaseInsensitive) || at + select.size() >= sql.size() ||
+        !blank(sql[at + select.size()]))
         return nullptr;
-    const QByteArray text = (QStringLiteral("SELECT rowid, ") + sql.mid(m.capturedEnd())).toUtf8();
+    const QByteArray text = (QStringLiteral("SELECT rowid, ") + sql.mid(at + select.size() + 1)).toUtf8();
     sqlite3_stmt* ks = nullptr;
     bool same = gSql.prepare_v2(c.db, text.constData(), int(text.size()), &ks, nullptr) == SQLITE_OK && ks &&
                 gSql.column_count(ks) == int(names.size()) + 1;

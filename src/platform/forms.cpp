@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "platform/controls.h"
+#include "platform/memory.h"
 #include "platform/resources.h"
 #include "platform/vbtext.h"
 
@@ -593,11 +594,18 @@ void Form::setAutoRedraw(bool on)
 
 bool Form::Cls()
 {
-    surface_.fill(backColor_);
     const QImage picture = pictureSource_ ? pictureSource_() : picture_;
-    if (!picture.isNull()) {
-        QPainter p(&surface_);
-        p.drawImage(QPointF(0, 0), picture);
+    if (picture.size() == surface_.size() && picture.format() == surface_.format() &&
+        picture.devicePixelRatio() == surface_.devicePixelRatio()) {
+        // A picture that is the whole surface is the surface, one image for
+        // both until something is drawn over it.
+        surface_ = picture;
+    } else {
+        surface_.fill(backColor_);
+        if (!picture.isNull()) {
+            QPainter p(&surface_);
+            p.drawImage(QPointF(0, 0), picture);
+        }
     }
     showingScreen_ = !autoRedraw_;
     if (showingScreen_)
@@ -667,6 +675,7 @@ void Form::activateSoon()
 void Form::firstPaintShown()
 {
     painted_ = true;
+    platform::GiveBackFreeMemorySoon();
     // Queued behind the paint, so they run once it has been flushed to the screen.
     if (activatePending_)
         activateSoon();

@@ -367,6 +367,31 @@ TEST_F(DaoTest, ASnapshotAndMisusedSetsChangeNothing)
     EXPECT_EQ(bytesOf(db()), before);
 }
 
+// A dynaset can change its rows when each stands for one row of one table:
+// not when the query merges or groups them, whatever its case and spacing.
+TEST_F(DaoTest, ADynasetIsUpdatableWhenItsRowsAreATablesOwn)
+{
+    auto d = open();
+    ASSERT_TRUE(d);
+    const std::pair<const char*, bool> cases[] = {
+        {"SELECT * FROM topten", true},
+        {" \t\r\nselect\t* from topten", true},
+        {"SELECT name AS grouped FROM topten", true},
+        {"SELECT name FROM topten WHERE name <> 'x_union'", true},
+        {"SELECT DISTINCT name FROM topten", false},
+        {"select name from topten group by name", false},
+        {"SELECT name FROM topten UNION SELECT name FROM topten", false},
+        {"SELECT name FROM topten\nEXCEPT SELECT name FROM topten WHERE 0", false},
+        {"SELECT name FROM topten INTERSECT SELECT name FROM topten", false},
+        {"SELECT(name) FROM topten", false},
+    };
+    for (const auto& [sql, updatable] : cases) {
+        auto rs = d->OpenRecordset(QString::fromUtf8(sql), dao::dbOpenDynaset);
+        ASSERT_TRUE(rs) << sql;
+        EXPECT_EQ(rs->Updatable(), updatable) << sql;
+    }
+}
+
 TEST_F(DaoTest, BoundValuesNeverChangeWhichRowsAStatementTouches)
 {
     auto d = open();

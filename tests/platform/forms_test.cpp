@@ -699,6 +699,25 @@ TEST(Surfaces, APictureSourceIsReadAtEveryWipe)
     f.Unload();
 }
 
+// A picture the size of the whole form is the form's surface itself, one copy
+// in memory, until something is drawn; the drawing leaves the picture as it was.
+TEST(Surfaces, APictureTheSizeOfTheFormIsItsSurfaceUntilDrawnOn)
+{
+    FProbe& f = FProbe::Default();
+    QImage picture(f.surface().size(), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(f.surface().devicePixelRatio());
+    picture.fill(Qt::yellow);
+    f.setPicture(picture);
+    EXPECT_EQ(f.surface().constBits(), picture.constBits());
+    fillRect(f.hDC(), QRect(0, 0, 10, 10), Qt::red);
+    EXPECT_EQ(pixel(f.surface(), 5, 5), QColor(Qt::red).rgb());
+    EXPECT_EQ(pixel(f.surface(), 50, 25), QColor(Qt::yellow).rgb());
+    EXPECT_EQ(picture.pixel(5, 5), QColor(Qt::yellow).rgb());
+    f.Cls();
+    EXPECT_EQ(pixel(f.surface(), 5, 5), QColor(Qt::yellow).rgb());
+    f.Unload();
+}
+
 // Made the size it already is, a form keeps what it holds; another size starts
 // afresh in its back colour.
 TEST(Surfaces, ResizedToItsOwnSizeAFormKeepsItsDrawing)
