@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
@@ -42,6 +43,26 @@ QList<Form*> gShownOrder;
 bool gEnded = false;
 bool gEndWhenNoForms = false;
 std::function<void()> gFirstPaintWork;
+
+// A second after a window first shows or goes away, once the work of making
+// or closing it is over: the pictures no window holds any more, and the
+// heap's free memory, go back.
+void releaseUnusedSoon()
+{
+    if (!qApp)
+        return;
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(qApp);
+        timer->setSingleShot(true);
+        timer->setInterval(1000);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            platform::ForgetUnusedPictures();
+            platform::GiveBackFreeMemory();
+        });
+    }
+    timer->start();
+}
 std::function<void()> gEndHandler;
 std::function<void(Form&)> gModalHook;
 QSize gScreenOverride;
@@ -224,6 +245,7 @@ Form::Form(const QString& name) : QWidget(nullptr), name_(name)
 
 Form::~Form()
 {
+    releaseUnusedSoon();
     gLoaded.removeAll(this);
     gShownOrder.removeAll(this);
     if (qApp)
@@ -675,7 +697,7 @@ void Form::activateSoon()
 void Form::firstPaintShown()
 {
     painted_ = true;
-    platform::GiveBackFreeMemorySoon();
+    releaseUnusedSoon();
     // Queued behind the paint, so they run once it has been flushed to the screen.
     if (activatePending_)
         activateSoon();

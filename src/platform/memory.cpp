@@ -1,6 +1,5 @@
 #include "platform/memory.h"
 
-#include <QTimer>
 #include <malloc.h>
 
 namespace platform {
@@ -12,17 +11,5 @@ void KeepLargeBlocksApart()
 }
 
 void GiveBackFreeMemory() { (void)malloc_trim(0); }
-
-void GiveBackFreeMemorySoon()
-{
-    static QTimer* timer = [] {
-        auto* t = new QTimer;
-        t->setSingleShot(true);
-        t->setInterval(1000);
-        QObject::connect(t, &QTimer::timeout, [] { GiveBackFreeMemory(); });
-        return t;
-    }();
-    timer->start();
-}
 
 }  // namespace platform

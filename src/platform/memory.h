@@ -12,8 +12,4 @@ void KeepLargeBlocksApart();
 // Gives the heap's free memory back to the system now.
 void GiveBackFreeMemory();
 
-// Gives it back a second after the last call: called as a window first
-// shows, once the work of making it is over.
-void GiveBackFreeMemorySoon();
-
 }  // namespace platform

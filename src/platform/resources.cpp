@@ -78,9 +78,15 @@ QStringList programIconFiles()
 // premultiplied ARGB at the screen's pixel ratio. Null when it is missing.
 constexpr qsizetype kKeepBytes = 256 * 1024;
 
+QHash<QString, QImage>& keptPictures()
+{
+    static QHash<QString, QImage> kept;
+    return kept;
+}
+
 QImage load(const QString& base, QSize size, qreal ratio = 0, bool keep = true)
 {
-    static QHash<QString, QImage> cache;
+    QHash<QString, QImage>& cache = keptPictures();
     if (ratio <= 0)
         ratio = pixelRatio();
     const QString key = QStringLiteral("%1@%2x%3@%4").arg(base).arg(size.width()).arg(size.height()).arg(ratio);
@@ -164,6 +170,19 @@ QIcon ProgramIcon()
     }
     return icon;
 }
+
+void ForgetUnusedPictures()
+{
+    QHash<QString, QImage>& kept = keptPictures();
+    for (auto it = kept.begin(); it != kept.end();) {
+        if (it->isDetached())
+            it = kept.erase(it);
+        else
+            ++it;
+    }
+}
+
+int KeptPictureCount() { return int(keptPictures().size()); }
 
 void DecodeAhead(const QList<int32_t>& bitmaps)
 {

@@ -34,6 +34,12 @@ QImage LoadPicture(const QString& name, QSize size = QSize(), qreal ratio = 0);
 // manager or a taskbar asks for (each size its own drawing, none scaled).
 QIcon ProgramIcon();
 
+// Pictures are kept once read, for as long as something else holds them too:
+// this lets go of those nothing else holds any more (the windows that showed
+// them are gone). KeptPictureCount tells how many are kept.
+void ForgetUnusedPictures();
+int KeptPictureCount();
+
 // Starts decoding the program's icon and the given BITMAP resources on a
 // thread of its own, for the first window to find them ready. Each is handed
 // to its first reader; call it once, before the application is made.

@@ -56,16 +56,12 @@ QImage part(const QImage& img, const QRect& logical)
     return out;
 }
 
-// A sprite and its mask from a picture's transparency, made once per run.
-const platform::MaskedSprite& sprite(const QString& name)
+// A sprite and its mask from a picture's transparency. The boxes keep copies:
+// nothing of it outlives the screen.
+platform::MaskedSprite sprite(const QString& name)
 {
-    static QHash<QString, platform::MaskedSprite> cache;
-    auto it = cache.find(name);
-    if (it == cache.end()) {
-        const QImage img = picture(name);
-        it = cache.insert(name, img.isNull() ? platform::MaskedSprite{} : platform::SplitByAlpha(img));
-    }
-    return *it;
+    const QImage img = picture(name);
+    return img.isNull() ? platform::MaskedSprite{} : platform::SplitByAlpha(img);
 }
 
 // A button that shows its picture over its whole face, pressed in a pixel.
@@ -186,36 +182,38 @@ void FWantMore::loadPictures()
     picDest->setPicture(still);
     picDest2->setPicture(still);
 
-    for (int i = 0; i < 4; ++i)
-        picSprite[i]->setPicture(sprite(QStringLiteral("promo_speech%1").arg(i)).sprite);
-    // Balloons 2 and 3 have the outlines of 0 and 1.
-    picMask[0]->setPicture(sprite(QStringLiteral("promo_speech0")).mask);
-    picMask[1]->setPicture(sprite(QStringLiteral("promo_speech1")).mask);
+    for (int i = 0; i < 4; ++i) {
+        const auto speech = sprite(QStringLiteral("promo_speech%1").arg(i));
+        picSprite[i]->setPicture(speech.sprite);
+        // Balloons 2 and 3 have the outlines of 0 and 1.
+        if (i < 2)
+            picMask[i]->setPicture(speech.mask);
+    }
 
-    const auto& right = sprite(QStringLiteral("promo_flyer_right"));
-    const auto& left = sprite(QStringLiteral("promo_flyer_left"));
+    const auto right = sprite(QStringLiteral("promo_flyer_right"));
+    const auto left = sprite(QStringLiteral("promo_flyer_left"));
     picSmSprite[0]->setPicture(right.sprite);
     picSmMask[0]->setPicture(right.mask);
     picSmSprite[1]->setPicture(left.sprite);
     picSmMask[1]->setPicture(left.mask);
 
     // One mask, frame 0's, serves every UFO frame.
-    const auto& ufo = sprite(QStringLiteral("promo_ufo"));
+    const auto ufo = sprite(QStringLiteral("promo_ufo"));
     picUFO->setPicture(ufo.sprite);
     picUFOMask->setPicture(part(ufo.mask, QRect(0, 0, picUFOMask->ScaleWidth(), picUFOMask->ScaleHeight())));
 
-    const auto& ray = sprite(QStringLiteral("promo_ray"));
+    const auto ray = sprite(QStringLiteral("promo_ray"));
     picRay->setPicture(ray.sprite);
     picRay_Msk->setPicture(ray.mask);
-    const auto& captive = sprite(QStringLiteral("promo_captive"));
+    const auto captive = sprite(QStringLiteral("promo_captive"));
     picCaptive->setPicture(captive.sprite);
     picCaptiveMsk->setPicture(captive.mask);
     picCaptiveBG->setPicture(picture(QStringLiteral("promo_captive_bg")));
 
-    const auto& plane = sprite(QStringLiteral("promo_plane"));
+    const auto plane = sprite(QStringLiteral("promo_plane"));
     picPlaneSpr->setPicture(plane.sprite);
     picPlaneMsk->setPicture(plane.mask);
-    const auto& banner = sprite(QStringLiteral("promo_banner"));
+    const auto banner = sprite(QStringLiteral("promo_banner"));
     picAirSignSpr->setPicture(banner.sprite);
     picAirSignMsk->setPicture(banner.mask);
 }

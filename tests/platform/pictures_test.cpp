@@ -168,6 +168,24 @@ TEST(Pictures, PicturesDecodedAheadAreThoseAReadGives)
     }
 }
 
+// A picture read is kept for the next reader while something holds it, and
+// let go once nothing does.
+TEST(Pictures, AKeptPictureGoesOnceNothingElseHoldsIt)
+{
+    platform::ForgetUnusedPictures();
+    const int before = platform::KeptPictureCount();
+    {
+        const QImage held = platform::LoadPicture(QStringLiteral("midierr"));
+        ASSERT_FALSE(held.isNull());
+        EXPECT_EQ(platform::KeptPictureCount(), before + 1);
+        platform::ForgetUnusedPictures();
+        EXPECT_EQ(platform::KeptPictureCount(), before + 1);
+        EXPECT_EQ(platform::LoadPicture(QStringLiteral("midierr")).constBits(), held.constBits());
+    }
+    platform::ForgetUnusedPictures();
+    EXPECT_EQ(platform::KeptPictureCount(), before);
+}
+
 TEST(Pictures, MissingOnesSetTheirErrors)
 {
     Err.Clear();

@@ -10,6 +10,7 @@
 #include "media/CMidiFile.h"
 #include "media/FMidiErr.h"
 #include "platform/mci.h"
+#include "platform/resources.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
 #include "promo/FWantMore.h"
@@ -296,6 +297,21 @@ TEST_F(WantMoreTest, OpeningAndClosingQuicklyLeavesNothingBehind)
     for (QWidget* w : QApplication::allWidgets())
         left += w->objectName() == QLatin1String("FWantMore") || dynamic_cast<PictureBox*>(w) != nullptr;
     EXPECT_EQ(left, 0);
+}
+
+// Closed, the screen leaves none of its pictures kept behind it.
+TEST_F(WantMoreTest, ClosedItKeepsNoPictureOfItsOwn)
+{
+    platform::ForgetUnusedPictures();
+    const int before = platform::KeptPictureCount();
+    FWantMore& f = FWantMore::Default();
+    f.Show(vbModeless);
+    QCoreApplication::processEvents();
+    EXPECT_GT(platform::KeptPictureCount(), before);
+    f.cmdWantMore->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform::ForgetUnusedPictures();
+    EXPECT_EQ(platform::KeptPictureCount(), before);
 }
 
 // ---- the talking penguins -------------------------------------------------------
