@@ -66,10 +66,12 @@ QImage readPng(const QString& path)
 
 QStringList programIconFiles()
 {
+    // Picked by their ending: a name filter would start the regular expression engine.
     const QDir folder(QStringLiteral(":/program_icon"));
     QStringList files;
-    for (const QString& name : folder.entryList({QStringLiteral("*.png")}, QDir::Files))
-        files.append(folder.filePath(name));
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
+        if (name.endsWith(QLatin1String(".png")))
+            files.append(folder.filePath(name));
     return files;
 }
 
