@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "Main.h"
+#include "platform/ahead.h"
 #include "platform/forms.h"
 #include "platform/memory.h"
 
@@ -14,5 +15,7 @@ int main(int argc, char** argv)
     StartWorkAhead();
     QApplication::setApplicationName(QStringLiteral("Morlek"));
     platform::InitializeLook();
-    return RunMorlek();
+    const int status = RunMorlek();
+    platform::FinishWorkAhead();
+    return status;
 }

@@ -10,6 +10,7 @@
 // itself: a machine busy with other work never makes the user wait long.
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,6 +22,18 @@ namespace platform {
 // Lowers the calling thread to the lowest priority there is.
 void lowerToIdlePriority();
 
+// Waits for every thread of work ahead still running, the ones given up
+// included: called before the program leaves, so that none of them is still
+// at work while the libraries it uses tear themselves down.
+void FinishWorkAhead();
+
+namespace detail {
+// Runs body on a thread of its own, joined once it is done.
+void startWorker(std::function<void()> body);
+// Joins the threads that are done.
+void joinFinishedWorkers();
+}  // namespace detail
+
 template <class T>
 class Ahead {
 public:
@@ -30,7 +43,7 @@ public:
     template <class F>
     explicit Ahead(F work) : state_(std::make_shared<State>())
     {
-        std::thread([state = state_, work = std::move(work)]() mutable {
+        detail::startWorker([state = state_, work = std::move(work)]() mutable {
             lowerToIdlePriority();
             T result = work();
             std::lock_guard<std::mutex> lock(state->mutex);
@@ -38,7 +51,7 @@ public:
                 return;
             state->result = std::move(result);
             state->done.notify_all();
-        }).detach();
+        });
     }
 
     // True from the start until the result is taken or given up.
@@ -55,7 +68,10 @@ public:
         std::unique_lock<std::mutex> lock(state->mutex);
         state->done.wait_for(lock, wait, [&] { return state->result.has_value(); });
         state->abandoned = true;
-        return std::move(state->result);
+        std::optional<T> result = std::move(state->result);
+        lock.unlock();
+        detail::joinFinishedWorkers();
+        return result;
     }
 
 private:

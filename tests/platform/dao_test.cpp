@@ -478,13 +478,17 @@ TEST_F(DaoTest, AKeyDerivedAheadIsTheOneTheFirstOpenUses)
     ASSERT_TRUE(open());
     EXPECT_EQ(engine.DerivedKeyCount(), start + 1);
 
+    // The count waits for the work ahead to be done: an open waits only a
+    // little, and on a busy machine derives the key itself.
     engine.ForgetDerivedKeys();
     engine.DeriveKeyAhead(db(), QStringLiteral("not-it"));
+    EXPECT_EQ(engine.DerivedKeyCount(), start + 2);
     ASSERT_TRUE(open());
     EXPECT_EQ(engine.DerivedKeyCount(), start + 3);
 
     const QString none = path(QStringLiteral("None.mdb"));
     engine.DeriveKeyAhead(none, platform::databasePassword());
+    EXPECT_EQ(engine.DerivedKeyCount(), start + 3);
     Err.Clear();
     EXPECT_FALSE(dao::OpenDatabase(none, false, false, connect()));
     EXPECT_EQ(Err.Number, errs::FileNotFound);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/MainWindowLink.h"
+#include "platform/ahead.h"
 #include "platform/clock.h"
 #include "platform/forms.h"
 #include "platform/testing.h"
@@ -107,5 +108,6 @@ int main(int argc, char** argv)
     platform::setEndHandler([] {});
 
     const int result = RUN_ALL_TESTS();
+    platform::FinishWorkAhead();
     return gLeftOpen ? 1 : result;
 }
