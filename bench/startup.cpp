@@ -61,9 +61,13 @@
 #include "promo/FWantMore.h"
 
 
-// Runs the game in a copy of the program folder: the player a run adds and the
-// options it writes never reach the build's own.
-static bool useCopyOfProgramFolder(const QTemporaryDir& folder)
+// The copy of the program folder a probe's child runs in, made by the probe
+// before the exec so that the copying is not timed as part of the start.
+constexpr const char* kFolderEnv = "MORLEK_PROBE_FOLDER";
+
+// A copy of the program folder in folder, with the options a first run
+// leaves behind, so the start asks nothing.
+static bool copyProgramFolder(const QTemporaryDir& folder)
 {
     // The files beside the program; the executable itself (tens of megabytes
     // with its debugging data) is not read from there.
@@ -80,8 +84,6 @@ static bool useCopyOfProgramFolder(const QTemporaryDir& folder)
         std::fprintf(stderr, "cannot copy the program folder: %s\n", copyError.message().c_str());
         return false;
     }
-    platform::setProgramFolder(folder.path());
-    // The options a first run leaves behind, so the start asks nothing.
     QFile ini(QDir(folder.path()).filePath(QStringLiteral("morlek.ini")));
     if (!ini.open(QIODevice::WriteOnly)) {
         std::fprintf(stderr, "cannot write morlek.ini in the copy\n");
@@ -89,6 +91,21 @@ static bool useCopyOfProgramFolder(const QTemporaryDir& folder)
     }
     ini.write("[Options]\r\nuser_id=0\r\ndb_path=APPPATH\r\nmaxform=0\r\nsoundon=TRUE\r\n"
               "animspd=80\r\ncopylnk=FALSE\r\nanimals=FALSE\r\nmusicon=TRUE\r\n");
+    return true;
+}
+
+// Runs the game in a copy of the program folder: the player a run adds and the
+// options it writes never reach the build's own. A copy the probe made before
+// the exec is used as it is.
+static bool useCopyOfProgramFolder(const QTemporaryDir& folder)
+{
+    if (const char* made = std::getenv(kFolderEnv)) {
+        platform::setProgramFolder(QString::fromLocal8Bit(made));
+        return true;
+    }
+    if (!copyProgramFolder(folder))
+        return false;
+    platform::setProgramFolder(folder.path());
     return true;
 }
 // What the program's main does before its application: the copy of the
@@ -353,11 +370,16 @@ int runRounds(const char* self, const Probe& probe, int rounds)
         char home[] = "/tmp/morlek-probe-XXXXXX";
         if (!mkdtemp(home))
             return 2;
+        QTemporaryDir folder;
+        if (!copyProgramFolder(folder))
+            return 2;
+        const QByteArray folderPath = folder.path().toLocal8Bit();
         const pid_t pid = fork();
         if (pid == 0) {
             dup2(fds[1], 1);
             close(fds[0]);
             setenv("HOME", home, 1);
+            setenv(kFolderEnv, folderPath.constData(), 1);
             setenv(kExecEnv, std::to_string(nowMs()).c_str(), 1);
             execl(self, self, probe.childFlag, static_cast<char*>(nullptr));
             _exit(127);
