@@ -868,8 +868,19 @@ void InitializeLook()
 void ShowProgramIcon()
 {
     static bool shown = false;
-    if (!std::exchange(shown, true))
-        QApplication::setWindowIcon(ProgramIcon());
+    if (std::exchange(shown, true))
+        return;
+    // Every window made carries the icon's pixels; the two large sizes (128
+    // and 256 px, nine tenths of them) cost a millisecond a window. They go on
+    // a second later, once the start is over: window managers show the small
+    // ones in title bars and task lists.
+    const QIcon full = ProgramIcon();
+    QIcon small;
+    for (const QSize& size : full.availableSizes())
+        if (size.width() <= 64)
+            small.addPixmap(full.pixmap(size, 1.0));
+    QApplication::setWindowIcon(small.isNull() ? full : small);
+    QTimer::singleShot(1000, qApp, [full] { QApplication::setWindowIcon(full); });
 }
 
 QList<Form*> loadedForms() { return gLoaded; }

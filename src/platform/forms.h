@@ -329,8 +329,9 @@ public:
 void InitializeLook();
 
 // Every window, message boxes included, shows the game's own icon from the
-// first call on; a form or box that shows calls it first. Put on the first
-// window rather than at the start, it finds its pictures decoded.
+// first call on (its large sizes a second later); a form or box that shows
+// calls it first. Put on the first window rather than at the start, it finds
+// its pictures decoded.
 void ShowProgramIcon();
 
 // Every form that is loaded, in the order they were loaded.

@@ -416,9 +416,13 @@ TEST_F(FormsTest, AShownFormCarriesTheProgramIcon)
     f.Show();
     const QList<QSize> sizes = platform::ProgramIcon().availableSizes();
     ASSERT_EQ(sizes.size(), 8);
-    EXPECT_EQ(QGuiApplication::windowIcon().availableSizes(), sizes);
     ASSERT_TRUE(f.windowHandle());
-    EXPECT_EQ(f.windowHandle()->icon().availableSizes(), sizes);
+    // At once the sizes up to 64 px, all of them a second later.
+    for (const QSize& size : f.windowHandle()->icon().availableSizes())
+        EXPECT_TRUE(sizes.contains(size)) << size.width();
+    EXPECT_TRUE(f.windowHandle()->icon().availableSizes().contains(QSize(16, 16)));
+    EXPECT_TRUE(testsupport::waitFor([&] { return f.windowHandle()->icon().availableSizes() == sizes; }, 5000));
+    EXPECT_EQ(QGuiApplication::windowIcon().availableSizes(), sizes);
     f.Unload();
 }
 
