@@ -21,6 +21,7 @@
 #include "platform/resources.h"
 #include "support/modal.h"
 #include "support/msgbox_script.h"
+#include "support/threads.h"
 
 namespace {
 
@@ -739,10 +740,7 @@ TEST(Surfaces, ResizedToItsOwnSizeAFormKeepsItsDrawing)
     f.Unload();
 }
 
-int threadsOfThisProcess()
-{
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
+using testsupport::threadsOfThisProcess;
 
 // The client is copied to the screen rectangle by rectangle, unscaled: no paint
 // of a table-sized window, clipped around its buttons, starts helper threads.

@@ -16,6 +16,7 @@
 #include "platform/sound.h"
 #include "support/files.h"
 #include "support/program_folder.h"
+#include "support/threads.h"
 
 namespace audio = platform::audio;
 
@@ -547,10 +548,7 @@ TEST_F(FirstSound, AQuietDeviceClosesAndTheNextSoundOpensItAgain)
     EXPECT_TRUE(deviceBecomes(false));
 }
 
-int threadsOfThisProcess()
-{
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
+using testsupport::threadsOfThisProcess;
 
 // After the quiet spell no thread of the sound is left: neither the back
 // end's nor the worker that closed it. The next sound starts them again.
