@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -43,6 +42,9 @@ QList<Form*> gShownOrder;
 bool gEnded = false;
 bool gEndWhenNoForms = false;
 std::function<void()> gFirstPaintWork;
+std::function<void()> gEndHandler;
+std::function<void(Form&)> gModalHook;
+QSize gScreenOverride;
 
 // A second after a window first shows or goes away, once the work of making
 // or closing it is over: the pictures no window holds any more, and the
@@ -63,9 +65,6 @@ void releaseUnusedSoon()
     }
     timer->start();
 }
-std::function<void()> gEndHandler;
-std::function<void(Form&)> gModalHook;
-QSize gScreenOverride;
 
 // How deep the waits inside handlers are nested, and the forms unloaded while
 // a handler of theirs may still wait below the current one, each with the depth
@@ -842,10 +841,8 @@ public:
                                        : QStringLiteral("toolbar-ext-h");
             QIcon icon;
             for (const int size : {8, 16, 32}) {
-                QImageReader reader(
-                    QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(name).arg(size), "png");
-                reader.setAutoDetectImageFormat(false);
-                const QImage image = reader.read();
+                const QImage image = ReadPngFile(
+                    QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(name).arg(size));
                 if (!image.isNull())
                     icon.addPixmap(QPixmap::fromImage(image));
             }

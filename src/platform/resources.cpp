@@ -18,16 +18,6 @@ qreal pixelRatio()
     return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
-// Only Qt's own PNG reader: with format detection on, every image format
-// plugin (the SVG one and the library behind it among them) is loaded to look
-// at the file first.
-QImage decodePng(const QString& path)
-{
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
-}
-
 // Pictures decoded ahead while the application starts. Each is handed out
 // once, at its first read, and read afresh after.
 struct DecodedAhead {
@@ -61,7 +51,7 @@ QImage takeAhead(const QString& path)
 QImage readPng(const QString& path)
 {
     QImage image = takeAhead(path);
-    return image.isNull() ? decodePng(path) : image;
+    return image.isNull() ? platform::ReadPngFile(path) : image;
 }
 
 QStringList programIconFiles()
@@ -75,17 +65,18 @@ QStringList programIconFiles()
     return files;
 }
 
-// The picture "<base>.png" (made at build time, with "<base>@2x.png" beside
-// it for dense screens) at `size` points, its own size when invalid, in
-// premultiplied ARGB at the screen's pixel ratio. Null when it is missing.
+// The pictures read once and kept for the next reader (smaller than
+// kKeepBytes), while something else holds them too.
 constexpr qsizetype kKeepBytes = 256 * 1024;
-
 QHash<QString, QImage>& keptPictures()
 {
     static QHash<QString, QImage> kept;
     return kept;
 }
 
+// The picture "<base>.png" (made at build time, with "<base>@2x.png" beside
+// it for dense screens) at `size` points, its own size when invalid, in
+// premultiplied ARGB at the screen's pixel ratio. Null when it is missing.
 QImage load(const QString& base, QSize size, qreal ratio = 0, bool keep = true)
 {
     QHash<QString, QImage>& cache = keptPictures();
@@ -162,6 +153,13 @@ QImage LoadPicture(const QString& name, QSize size, qreal ratio)
     return image;
 }
 
+QImage ReadPngFile(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 QIcon ProgramIcon()
 {
     QIcon icon;
@@ -198,7 +196,7 @@ void DecodeAhead(const QList<int32_t>& bitmaps)
     a.work = Ahead<QHash<QString, QImage>>([paths] {
         QHash<QString, QImage> images;
         for (const QString& path : paths) {
-            QImage image = decodePng(path);
+            QImage image = platform::ReadPngFile(path);
             // In the form every use takes it: premultiplied, as drawn and as a pixmap holds it.
             image.convertTo(QImage::Format_ARGB32_Premultiplied);
             images.insert(path, std::move(image));

@@ -30,6 +30,11 @@ QImage ReadResPicture(int32_t id, int32_t kind);
 // Missing: Err 481, null image.
 QImage LoadPicture(const QString& name, QSize size = QSize(), qreal ratio = 0);
 
+// A PNG file (a resource path too) read by Qt's own PNG reader alone: with
+// format detection on, every image format plugin would be loaded to look at
+// it first. Null when it cannot be read.
+QImage ReadPngFile(const QString& path);
+
 // The program's own icon, the launcher's picture, drawn at every size a window
 // manager or a taskbar asks for (each size its own drawing, none scaled).
 QIcon ProgramIcon();

@@ -33,7 +33,7 @@ using testsupport::kDiamonds;
 using testsupport::kHearts;
 using testsupport::kSpades;
 
-constexpr int16_t k7H = C(6, kHearts);
+constexpr int16_t k7H = kSevenOfHearts;
 const QDateTime kNow(QDate(2025, 3, 9), QTime(20, 15, 0));
 const QString kFirstHand = QStringLiteral("PLIMZO! MORLEK v3.0 - Level 1 (1st Hand)");
 

@@ -27,7 +27,7 @@ using testsupport::kHearts;
 using testsupport::kSpades;
 using testsupport::SameImage;
 
-constexpr int16_t k7H = C(6, kHearts);
+constexpr int16_t k7H = kSevenOfHearts;
 
 // What a seat panel shows.
 struct Panel {
