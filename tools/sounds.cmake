@@ -34,9 +34,12 @@ set_property(GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_sounds_PREFIX "/wave")
 set_property(GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_sounds_BASE ${MORLEK_SOUND_DIR})
 set_property(GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_sounds_FILES ${MORLEK_SOUND_FILES})
 
-# Compiles every generated resource set into the target.
+# Compiles every generated resource set into the target, those a start reads
+# (MORLEK_GENERATED_RESOURCE_START_SETS) first, in that order.
 function(morlek_add_generated_resources target)
+  get_property(start GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_START_SETS)
   get_property(sets GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_SETS)
+  list(PREPEND sets ${start})
   list(REMOVE_DUPLICATES sets)
   foreach(set ${sets})
     get_property(prefix GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_${set}_PREFIX)

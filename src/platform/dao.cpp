@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <future>
 #include <limits>
@@ -79,6 +80,13 @@ bool loadSqlLibrary()
         void* library = dlopen("libsqlcipher.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!library)
             return;
+        // The library's cipher is OpenSSL's. Initialized first here without
+        // its error texts, which nothing of ours shows: loading them touches
+        // almost half a megabyte of libcrypto that stays resident.
+        using InitCrypto = int (*)(uint64_t, const void*);
+        constexpr uint64_t kNoErrorTexts = 0x1;  // OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS
+        if (auto initCrypto = reinterpret_cast<InitCrypto>(dlsym(library, "OPENSSL_init_crypto")))
+            (void)initCrypto(kNoErrorTexts, nullptr);
         SqlApi api;
         const std::pair<const char*, void**> symbols[] = {
         {"sqlite3_bind_double", reinterpret_cast<void**>(&api.bind_double)},

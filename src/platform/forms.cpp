@@ -871,13 +871,8 @@ void ShowProgramIcon()
     // and 256 px, nine tenths of them) cost a millisecond a window. They go on
     // a second later, once the start is over: window managers show the small
     // ones in title bars and task lists.
-    const QIcon full = ProgramIcon();
-    QIcon small;
-    for (const QSize& size : full.availableSizes())
-        if (size.width() <= 64)
-            small.addPixmap(full.pixmap(size, 1.0));
-    QApplication::setWindowIcon(small.isNull() ? full : small);
-    QTimer::singleShot(1000, qApp, [full] { QApplication::setWindowIcon(full); });
+    QApplication::setWindowIcon(ProgramIcon(64));
+    QTimer::singleShot(1000, qApp, [] { QApplication::setWindowIcon(ProgramIcon()); });
 }
 
 QList<Form*> loadedForms() { return gLoaded; }

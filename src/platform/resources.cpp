@@ -1,12 +1,17 @@
 #include "platform/resources.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QIconEngine>
+#include <QMap>
+#include <QPainter>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImageReader>
 #include <QPixmap>
 #include <QSet>
+#include <algorithm>
 
 #include "platform/ahead.h"
 #include "platform/vberror.h"
@@ -64,6 +69,73 @@ QStringList programIconFiles()
             files.append(folder.filePath(name));
     return files;
 }
+
+// The program's icon files by their size in pixels (":/program_icon/<n>.png").
+QMap<int, QString> programIconSizes()
+{
+    QMap<int, QString> sizes;
+    for (const QString& file : programIconFiles()) {
+        bool ok = false;
+        const int n = QFileInfo(file).completeBaseName().toInt(&ok);
+        if (ok && n > 0)
+            sizes.insert(n, file);
+    }
+    return sizes;
+}
+
+// The icon's sizes, each read from its file when asked for. A pixmap in a
+// QIcon of its own would stay for the whole run (a third of a megabyte for the
+// eight sizes) although a window needs it only to hand it to the display.
+class ProgramIconEngine : public QIconEngine {
+public:
+    explicit ProgramIconEngine(int largest) : largest_(largest)
+    {
+        const QMap<int, QString> all = programIconSizes();
+        for (auto it = all.cbegin(); it != all.cend() && it.key() <= largest; ++it)
+            files_.insert(it.key(), it.value());
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const int n : files_.keys())
+            sizes.append(QSize(n, n));
+        return sizes;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        return QSize(side, side);
+    }
+    // The drawing of that size, else the next larger one scaled down to it;
+    // past the largest, the largest as it is.
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        if (files_.isEmpty() || side <= 0)
+            return QPixmap();
+        auto it = files_.lowerBound(side);
+        if (it == files_.cend())
+            --it;
+        QImage image = readPng(it.value());
+        if (!image.isNull() && it.key() > side)
+            image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return QPixmap::fromImage(std::move(image));
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QPixmap drawn = pixmap(rect.size() * ratio, mode, state);
+        painter->drawPixmap(rect, drawn);
+    }
+    bool isNull() override { return files_.isEmpty(); }
+    QString key() const override { return QStringLiteral("morlek.program_icon"); }
+    QIconEngine* clone() const override { return new ProgramIconEngine(largest_); }
+
+private:
+    int largest_;
+    QMap<int, QString> files_;
+};
 
 // The pictures read once and kept for the next reader (smaller than
 // kKeepBytes), while something else holds them too.
@@ -160,15 +232,9 @@ QImage ReadPngFile(const QString& path)
     return reader.read();
 }
 
-QIcon ProgramIcon()
+QIcon ProgramIcon(int largest)
 {
-    QIcon icon;
-    for (const QString& file : programIconFiles()) {
-        QImage image = readPng(file);
-        if (!image.isNull())
-            icon.addPixmap(QPixmap::fromImage(std::move(image)));
-    }
-    return icon;
+    return QIcon(new ProgramIconEngine(largest));
 }
 
 void ForgetUnusedPictures()

@@ -36,8 +36,10 @@ QImage LoadPicture(const QString& name, QSize size = QSize(), qreal ratio = 0);
 QImage ReadPngFile(const QString& path);
 
 // The program's own icon, the launcher's picture, drawn at every size a window
-// manager or a taskbar asks for (each size its own drawing, none scaled).
-QIcon ProgramIcon();
+// manager or a taskbar asks for (each size its own drawing, none scaled), up
+// to `largest` px. Each size is read from its file when asked for and not kept:
+// a window hands its copy to the display, and the pixels go.
+QIcon ProgramIcon(int largest = 256);
 
 // Pictures are kept once read, for as long as something else holds them too:
 // this lets go of those nothing else holds any more (the windows that showed

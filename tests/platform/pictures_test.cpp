@@ -148,6 +148,11 @@ TEST(Pictures, TheProgramIconIsTheLaunchersDrawingAtEverySize)
         const QImage got = icon.pixmap(QSize(n, n), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         EXPECT_EQ(firstDifference(got, renderSvg(kSources + QStringLiteral("/icon/102.svg"), 1, QSize(n, n))), "");
     }
+    // A size between two drawings is the larger one scaled down; a smaller
+    // icon offers the sizes up to its largest.
+    EXPECT_EQ(icon.pixmap(QSize(40, 40), 1.0).size(), QSize(40, 40));
+    EXPECT_EQ(icon.pixmap(QSize(512, 512), 1.0).size(), QSize(256, 256));
+    EXPECT_EQ(platform::ProgramIcon(64).availableSizes(), sizes.mid(0, 6));
 }
 
 // Pictures decoded ahead, while the application starts, are handed over with
