@@ -80,13 +80,16 @@ bool loadSqlLibrary()
         void* library = dlopen("libsqlcipher.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!library)
             return;
-        // The library's cipher is OpenSSL's. Initialized first here without
-        // its error texts, which nothing of ours shows: loading them touches
-        // almost half a megabyte of libcrypto that stays resident.
+        // The library's cipher is OpenSSL's, initialized first here with what
+        // a database file needs: neither its error texts, which nothing of
+        // ours shows, nor the system's OpenSSL configuration, which is about
+        // TLS and certificates and must not decide whether a game's file
+        // opens. Both stayed resident: 0.6 MB of libcrypto touched.
         using InitCrypto = int (*)(uint64_t, const void*);
-        constexpr uint64_t kNoErrorTexts = 0x1;  // OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS
+        constexpr uint64_t kNoErrorTexts = 0x1;    // OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS
+        constexpr uint64_t kNoSystemConfig = 0x80;  // OPENSSL_INIT_NO_LOAD_CONFIG
         if (auto initCrypto = reinterpret_cast<InitCrypto>(dlsym(library, "OPENSSL_init_crypto")))
-            (void)initCrypto(kNoErrorTexts, nullptr);
+            (void)initCrypto(kNoErrorTexts | kNoSystemConfig, nullptr);
         SqlApi api;
         const std::pair<const char*, void**> symbols[] = {
         {"sqlite3_bind_double", reinterpret_cast<void**>(&api.bind_double)},

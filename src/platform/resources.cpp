@@ -83,9 +83,10 @@ QMap<int, QString> programIconSizes()
     return sizes;
 }
 
-// The icon's sizes, each read from its file when asked for. A pixmap in a
-// QIcon of its own would stay for the whole run (a third of a megabyte for the
-// eight sizes) although a window needs it only to hand it to the display.
+// The icon's sizes, read from their files when asked for. The small ones are
+// kept (35 KB for the six up to 64 px), since every window made asks for them;
+// the two large ones, nine tenths of the pixels, are read at each ask and go
+// once the window has handed them to the display.
 class ProgramIconEngine : public QIconEngine {
 public:
     explicit ProgramIconEngine(int largest) : largest_(largest)
@@ -117,10 +118,15 @@ public:
         auto it = files_.lowerBound(side);
         if (it == files_.cend())
             --it;
-        QImage image = readPng(it.value());
-        if (!image.isNull() && it.key() > side)
-            image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        return QPixmap::fromImage(std::move(image));
+        QPixmap drawn = kept_.value(it.key());
+        if (drawn.isNull()) {
+            drawn = QPixmap::fromImage(readPng(it.value()));
+            if (it.key() <= kKeptSide)
+                kept_.insert(it.key(), drawn);
+        }
+        if (!drawn.isNull() && it.key() > side)
+            drawn = drawn.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return drawn;
     }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -133,8 +139,10 @@ public:
     QIconEngine* clone() const override { return new ProgramIconEngine(largest_); }
 
 private:
+    static constexpr int kKeptSide = 64;
     int largest_;
     QMap<int, QString> files_;
+    QMap<int, QPixmap> kept_;
 };
 
 // The pictures read once and kept for the next reader (smaller than

@@ -142,7 +142,7 @@ public:
     // The pointer's position at the last move that passed the gate, whole twips.
     int16_t PrevX = 0;
     int16_t PrevY = 0;
-    // The help panel; while it is shown, pointer moves play nothing.
+    // The help panel, once made; while it is shown, pointer moves play nothing.
     QWidget* picHelp = nullptr;
 
     // ---- the end of a hand ----
@@ -248,11 +248,14 @@ public:
 
     // ---- the help panel (FMorlek_help.cpp) ----
     // picHelp (declared with the pointer sounds) covers the whole client area
-    // while shown; cmdHelp closes it.
+    // while shown; cmdHelp closes it. It is made the first time it shows: most
+    // runs never ask for it.
     CommandButton* cmdHelp = nullptr;
     Image* imgHelp = nullptr;
     ControlArray<Label> lblHelp;
     void cmdHelp_Click();
+    void showHelpPanel();
+    void hideHelpPanel();
 
     // ---- the promotional screen's button (FMorlek_promo.cpp) ----
     void cmdWantMore_Click();

@@ -18,7 +18,7 @@ void FMorlek::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode)
     }
     mbClosing = true;
     mbUserTurn = false;
-    picHelp->hide();
+    hideHelpPanel();
     picHighScore->hide();
     tmrCount->setEnabled(false);
     tmrMidi->setEnabled(false);

@@ -95,4 +95,19 @@ void FMorlek::buildHelpPanel()
     setDefaultButton(cmdHelp);
 }
 
-void FMorlek::cmdHelp_Click() { picHelp->hide(); }
+void FMorlek::showHelpPanel()
+{
+    if (!picHelp)
+        buildHelpPanel();
+    picHelp->raise();
+    picHelp->show();
+    cmdHelp->setFocus();
+}
+
+void FMorlek::hideHelpPanel()
+{
+    if (picHelp)
+        picHelp->hide();
+}
+
+void FMorlek::cmdHelp_Click() { hideHelpPanel(); }

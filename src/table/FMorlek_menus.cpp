@@ -106,7 +106,6 @@ void FMorlek::buildMenus()
     // its menus, it takes its full height above the table.
     setClientSizeTwips(ScaleWidth(), ScaleHeight());
 
-    buildHelpPanel();
     buildWantMoreButton();
 }
 
@@ -193,12 +192,10 @@ void FMorlek::mnuHelp_Click(int16_t Index)
 {
     switch (Index) {
     case 0:
-        picHelp->raise();
-        picHelp->show();
-        cmdHelp->setFocus();
+        showHelpPanel();
         break;
     case 1:
-        picHelp->hide();
+        hideHelpPanel();
         FContact::Default().Show(vbModal);
         break;
     default:  // the network note is hidden and does nothing
@@ -208,7 +205,7 @@ void FMorlek::mnuHelp_Click(int16_t Index)
 
 void FMorlek::mnuAbout_Click()
 {
-    picHelp->hide();
+    hideHelpPanel();
     FAbout::Default().Show(vbModal);
 }
 

@@ -455,7 +455,7 @@ protected:
         return f && f->Loaded() && f->mvHand3 == hand && f->mbUserTurn && f->miMoney3 == 195 && f->miPot == 20 &&
                f->Caption().endsWith(QLatin1String(" - Level 1 (1st Hand)"));
     }
-    bool panelShown() const { return !f->picHelp->isHidden(); }
+    bool panelShown() const { return f->picHelp && !f->picHelp->isHidden(); }
     int indexOf(int16_t card) const
     {
         const auto it = std::find(f->mvHand3.begin(), f->mvHand3.end(), card);
@@ -627,6 +627,21 @@ TEST_F(MenuCommands, EscapeAsksBeforeLeaving)
         pressEscape();
         EXPECT_TRUE(testsupport::waitFor([&] { return !FMorlek::Existing(); }, 2000));
         EXPECT_TRUE(iniWritten());
+    }
+}
+
+// The panel is made when it first shows, once: closing the table before
+// ever showing it, or showing it again, needs no other.
+TEST_F(MenuCommands, TheHelpPanelIsMadeWhenFirstShown)
+{
+    EXPECT_EQ(f->picHelp, nullptr);
+    for (int shown = 0; shown < 2; ++shown) {
+        press(QKeySequence(Qt::Key_F1));
+        ASSERT_TRUE(panelShown());
+        EXPECT_EQ(f->client()->findChildren<QWidget*>(QStringLiteral("picHelp")).size(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), f->cmdHelp);
+        f->cmdHelp->click();
+        EXPECT_FALSE(panelShown());
     }
 }
 
@@ -828,7 +843,7 @@ TEST_F(MenuCommands, ACommandWhileItsDialogIsOpenDoesNothing)
         w->mnuTopTen->trigger();
         w->mnuFile(0)->trigger();
         w->mnuHelp(0)->trigger();
-        EXPECT_TRUE(w->picHelp->isHidden());
+        EXPECT_TRUE(!w->picHelp || w->picHelp->isHidden());
         d.Unload();
     });
     press(QKeySequence(Qt::CTRL | Qt::Key_T));
