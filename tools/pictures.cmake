@@ -66,25 +66,23 @@ list(APPEND MORLEK_PICTURE_FILES ${MORLEK_ICON_FILES})
 add_custom_target(morlek_pictures DEPENDS ${MORLEK_PICTURE_FILES})
 add_dependencies(morlek_generated_assets morlek_pictures)
 
-# The pictures every start reads (the icon, the table, the seats' and the
-# help's pictures) are sets of their own, one for each density, compiled ahead
-# of the others: each page of the program a start reads maps the 64 KB around
-# it, and scattered among the other pictures and sounds they kept about a
-# megabyte of the program resident.
+# The pictures every start reads on a plain screen (the icon, the table, the
+# seats' and the help's pictures) are a set of their own, compiled ahead of the
+# others: each page of the program a start reads maps the 64 KB around it (or
+# more), and scattered among the other pictures and sounds they kept about a
+# megabyte of the program resident. Each set's index lies after its data and is
+# read at every lookup, so the sets stay few.
 set(MORLEK_START_PICTURES bitmap/100 pictures/hand pictures/help pictures/helppot pictures/sad pictures/wantmore)
 set(MORLEK_START_PICTURE_FILES ${MORLEK_ICON_FILES})
-set(MORLEK_START_PICTURE_2X_FILES)
 foreach(base ${MORLEK_START_PICTURES})
   list(APPEND MORLEK_START_PICTURE_FILES ${MORLEK_PICTURE_DIR}/${base}.png)
-  list(APPEND MORLEK_START_PICTURE_2X_FILES ${MORLEK_PICTURE_DIR}/${base}@2x.png)
 endforeach()
-list(REMOVE_ITEM MORLEK_PICTURE_FILES ${MORLEK_START_PICTURE_FILES} ${MORLEK_START_PICTURE_2X_FILES})
-set_property(GLOBAL APPEND PROPERTY MORLEK_GENERATED_RESOURCE_START_SETS start_pictures start_pictures_2x)
-foreach(set start_pictures start_pictures_2x pictures)
+list(REMOVE_ITEM MORLEK_PICTURE_FILES ${MORLEK_START_PICTURE_FILES})
+set_property(GLOBAL APPEND PROPERTY MORLEK_GENERATED_RESOURCE_START_SETS start_pictures)
+foreach(set start_pictures pictures)
   set_property(GLOBAL APPEND PROPERTY MORLEK_GENERATED_RESOURCE_SETS ${set})
   set_property(GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_${set}_PREFIX "/")
   set_property(GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_${set}_BASE ${MORLEK_PICTURE_DIR})
 endforeach()
 set_property(GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_start_pictures_FILES ${MORLEK_START_PICTURE_FILES})
-set_property(GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_start_pictures_2x_FILES ${MORLEK_START_PICTURE_2X_FILES})
 set_property(GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_pictures_FILES ${MORLEK_PICTURE_FILES})

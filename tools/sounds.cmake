@@ -34,19 +34,39 @@ set_property(GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_sounds_PREFIX "/wave")
 set_property(GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_sounds_BASE ${MORLEK_SOUND_DIR})
 set_property(GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_sounds_FILES ${MORLEK_SOUND_FILES})
 
-# Compiles every generated resource set into the target, those a start reads
-# (MORLEK_GENERATED_RESOURCE_START_SETS) first, in that order.
+# Compiles the generated resource sets into the target as two: those a start
+# reads (MORLEK_GENERATED_RESOURCE_START_SETS) first, and all the others. Each
+# compiled set's index lies before its data and is read at every lookup, which
+# keeps the pages around it resident; two sets keep that to the start's own.
 function(morlek_add_generated_resources target)
   get_property(start GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_START_SETS)
   get_property(sets GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_SETS)
-  list(PREPEND sets ${start})
-  list(REMOVE_DUPLICATES sets)
+  set(start_files)
+  set(other_files)
   foreach(set ${sets})
     get_property(prefix GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_${set}_PREFIX)
     get_property(base GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_${set}_BASE)
     get_property(files GLOBAL PROPERTY MORLEK_GENERATED_RESOURCE_${set}_FILES)
-    set_source_files_properties(${files} PROPERTIES GENERATED TRUE)
-    qt_add_resources(${target} "${set}" PREFIX "${prefix}" BASE ${base} FILES ${files}
+    # Each file under its own set's prefix, whichever set it is compiled in.
+    string(REGEX REPLACE "^/+" "" prefix "${prefix}")
+    foreach(file ${files})
+      file(RELATIVE_PATH name ${base} ${file})
+      if(prefix)
+        set(name "${prefix}/${name}")
+      endif()
+      set_source_files_properties(${file} PROPERTIES GENERATED TRUE QT_RESOURCE_ALIAS ${name})
+    endforeach()
+    if(set IN_LIST start)
+      list(APPEND start_files ${files})
+    else()
+      list(APPEND other_files ${files})
+    endif()
+  endforeach()
+  foreach(part start other)
+    if(NOT ${part}_files)
+      continue()
+    endif()
+    qt_add_resources(${target} "generated_${part}" PREFIX "/" FILES ${${part}_files}
       OUTPUT_TARGETS resource_targets)
     # The files are made in another folder: order their generation before the
     # resource compiler reads them, in a clean build too.
