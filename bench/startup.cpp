@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "platform/testing.h"
+#include "smaps.h"
 #include "table/FMorlek.h"
 #include "Main.h"
 #include "platform/forms.h"
@@ -182,26 +183,8 @@ double nowMs()
 
 constexpr const char* kExecEnv = "MORLEK_PROBE_EXEC_MS";
 
-// This process's memory: resident, proportional and private (clean and dirty)
-// in MB, from the kernel's summary of its mappings.
-struct Memory {
-    double rss = 0, pss = 0, uss = 0;
-};
-Memory memoryNow()
-{
-    std::ifstream in("/proc/self/smaps_rollup");
-    std::map<std::string, double> kb;
-    std::string line;
-    std::getline(in, line);  // the address range the summary covers
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string key;
-        double value = 0;
-        if (fields >> key >> value)
-            kb[key] = value;
-    }
-    return {kb["Rss:"] / 1024, kb["Pss:"] / 1024, (kb["Private_Clean:"] + kb["Private_Dirty:"]) / 1024};
-}
+// This process's memory: resident, proportional and private, in MB.
+SmapsMemory memoryNow() { return readSmapsRollup("/proc/self/smaps_rollup"); }
 
 // The threads of this process, by name ("QXcbEventQueue", "Thread (pooled)").
 std::map<std::string, int> threadsNow()
@@ -219,7 +202,7 @@ std::map<std::string, int> threadsNow()
 
 void printState(const char* moment)
 {
-    const Memory m = memoryNow();
+    const SmapsMemory m = memoryNow();
     const auto threads = threadsNow();
     int count = 0;
     std::string list;
@@ -261,7 +244,7 @@ public:
             // Queued behind the paint: by then the backing store has been flushed.
             if (memoryAfterMs >= 0) {
                 QTimer::singleShot(memoryAfterMs, [] {
-                    const Memory m = memoryNow();
+                    const SmapsMemory m = memoryNow();
                     std::size_t threads = 0;
                     for (const auto& [name, n] : threadsNow())
                         threads += std::size_t(n);

@@ -37,6 +37,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
+#include "smaps.h"
+
 #include <algorithm>
 #include <array>
 #include <csignal>
@@ -155,21 +157,12 @@ void handle(Watch& x, XEvent& ev, pid_t child, std::vector<Mapped>& mine)
 
 bool readMemory(pid_t pid, Start& start)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::map<std::string, double> kb;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string key;
-        double value = 0;
-        if (fields >> key >> value)
-            kb[key] = value;
-    }
-    if (!kb.count("Rss:"))
+    const SmapsMemory m = readSmapsRollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    if (!m.read)
         return false;
-    start[kRss] = kb["Rss:"] / 1024;
-    start[kPss] = kb["Pss:"] / 1024;
-    start[kUss] = (kb["Private_Clean:"] + kb["Private_Dirty:"]) / 1024;
+    start[kRss] = m.rss;
+    start[kPss] = m.pss;
+    start[kUss] = m.uss;
     std::error_code error;
     const fs::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", error);
     start[kThreads] = double(std::distance(fs::begin(tasks), fs::end(tasks)));
