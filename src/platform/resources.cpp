@@ -1,14 +1,14 @@
 #include "platform/resources.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QIconEngine>
-#include <QMap>
-#include <QPainter>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QImageReader>
+#include <QMap>
+#include <QPainter>
 #include <QPixmap>
 #include <QSet>
 #include <algorithm>
@@ -103,9 +103,10 @@ public:
             sizes.append(QSize(n, n));
         return sizes;
     }
+    // Square, and never past the largest drawing.
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
     {
-        const int side = std::min(size.width(), size.height());
+        const int side = files_.isEmpty() ? 0 : std::min({size.width(), size.height(), files_.lastKey()});
         return QSize(side, side);
     }
     // The drawing of that size, else the next larger one scaled down to it;

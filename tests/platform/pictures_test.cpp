@@ -152,6 +152,7 @@ TEST(Pictures, TheProgramIconIsTheLaunchersDrawingAtEverySize)
     // icon offers the sizes up to its largest.
     EXPECT_EQ(icon.pixmap(QSize(40, 40), 1.0).size(), QSize(40, 40));
     EXPECT_EQ(icon.pixmap(QSize(512, 512), 1.0).size(), QSize(256, 256));
+    EXPECT_EQ(icon.actualSize(QSize(512, 400)), QSize(256, 256));
     EXPECT_EQ(platform::ProgramIcon(64).availableSizes(), sizes.mid(0, 6));
 }
 
