@@ -595,8 +595,10 @@ void Form::resetSurface()
     screen_ = QImage();
     platform::DeleteImageDC(dc_);
     platform::DeleteImageDC(screenDc_);
-    dc_ = platform::CreateImageDC(&surface_, [this](const QRect& r) { surfaceChanged(r, false); });
-    screenDc_ = platform::CreateImageDC(&screen_, [this](const QRect& r) { surfaceChanged(r, true); });
+    dc_ = platform::CreateImageDC(&surface_, [this](const QRect& r) { surfaceChanged(r, false); },
+                                  [this] { wipeIfDue(); });
+    screenDc_ = platform::CreateImageDC(&screen_, [this](const QRect& r) { surfaceChanged(r, true); },
+                                        [this] { wipeIfDue(); });
     Cls();
 }
 
@@ -615,7 +617,23 @@ void Form::setAutoRedraw(bool on)
 
 bool Form::Cls()
 {
-    const QImage picture = pictureSource_ ? pictureSource_() : picture_;
+    // The picture is read now (a source once a wipe), laid on when the
+    // surface is next needed.
+    duePicture_ = pictureSource_ ? pictureSource_() : picture_;
+    wipeDue_ = true;
+    client_->update();
+    return !duePicture_.isNull();
+}
+
+void Form::wipeIfDue() const
+{
+    if (wipeDue_)
+        const_cast<Form*>(this)->wipe(std::exchange(const_cast<Form*>(this)->duePicture_, QImage()));
+}
+
+void Form::wipe(const QImage& picture)
+{
+    wipeDue_ = false;
     if (picture.size() == surface_.size() && picture.format() == surface_.format() &&
         picture.devicePixelRatio() == surface_.devicePixelRatio()) {
         // A picture that is the whole surface is the surface, one image for
@@ -633,8 +651,6 @@ bool Form::Cls()
         screen_ = surface_.copy();
     else
         screen_ = QImage();
-    client_->update();
-    return !picture.isNull();
 }
 
 void Form::Refresh() { client_->repaint(); }

@@ -141,8 +141,16 @@ public:
     // thread is held; the retained image stays as it was. The client shows the
     // image last drawn into.
     HDC hDC() const { return autoRedraw_ ? dc_ : screenDc_; }
-    const QImage& surface() const { return surface_; }   // the retained image
-    const QImage& shownImage() const { return showingScreen_ ? screen_ : surface_; }
+    const QImage& surface() const  // the retained image
+    {
+        wipeIfDue();
+        return surface_;
+    }
+    const QImage& shownImage() const
+    {
+        wipeIfDue();
+        return showingScreen_ ? screen_ : surface_;
+    }
     void setAutoRedraw(bool on);
     bool AutoRedraw() const { return autoRedraw_; }
     // Wipes every drawing of the retained image: the back colour and the
@@ -188,6 +196,11 @@ private:
     friend class FormClient;
     void layoutChrome();
     void resetSurface();
+    // A wipe (Cls) is done when the surface is next needed: shown, drawn on or
+    // looked at. A form given its size, colour and picture one after the other
+    // as it is made is so drawn once, not at each step.
+    void wipeIfDue() const;
+    void wipe(const QImage& picture);
     void surfaceChanged(const QRect& rect, bool screen);
     void scheduleActivate();
     void activateSoon();
@@ -229,6 +242,8 @@ private:
     std::function<QImage()> pictureSource_;
     QColor backColor_;
     QImage surface_;
+    bool wipeDue_ = false;
+    QImage duePicture_;  // the picture of the wipe that is due
     QImage screen_;
     bool showingScreen_ = false;
     HDC dc_ = nullptr;

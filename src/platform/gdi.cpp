@@ -9,6 +9,7 @@
 struct DeviceContext {
     QImage* image = nullptr;
     std::function<void(const QRect&)> changed;
+    std::function<void()> prepare;
 };
 
 namespace platform {
@@ -18,14 +19,21 @@ qreal SurfacePixelRatio()
     return std::max(1.0, std::ceil(screen - 1e-6));
 }
 
-HDC CreateImageDC(QImage* image, std::function<void(const QRect&)> changed)
+HDC CreateImageDC(QImage* image, std::function<void(const QRect&)> changed, std::function<void()> prepare)
 {
-    return new DeviceContext{image, std::move(changed)};
+    return new DeviceContext{image, std::move(changed), std::move(prepare)};
 }
 
 void DeleteImageDC(HDC dc) { delete dc; }
 
-QImage* ImageOf(HDC dc) { return dc ? dc->image : nullptr; }
+QImage* ImageOf(HDC dc)
+{
+    if (!dc)
+        return nullptr;
+    if (dc->prepare)
+        dc->prepare();
+    return dc->image;
+}
 
 void NotifyDrawn(HDC dc, const QRect& rect)
 {

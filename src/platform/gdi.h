@@ -18,8 +18,10 @@ qreal SurfacePixelRatio();
 
 // A context drawing into image (which must outlive it). changed runs after each
 // drawing call with the rectangle touched, in the image's own (device) pixels,
-// already clipped to the image.
-HDC CreateImageDC(QImage* image, std::function<void(const QRect&)> changed = {});
+// already clipped to the image; prepare runs before the image is handed out
+// (ImageOf), to bring it up to date.
+HDC CreateImageDC(QImage* image, std::function<void(const QRect&)> changed = {},
+                  std::function<void()> prepare = {});
 void DeleteImageDC(HDC dc);
 QImage* ImageOf(HDC dc);
 // To be called by a stand-in after it drew into the context's image.

@@ -679,6 +679,28 @@ TEST(Surfaces, WipeRestoresThePicture)
     f.Unload();
 }
 
+// A wipe is laid on when the surface is next needed: whatever is drawn after
+// it, on the retained image or straight on the screen, stays drawn.
+TEST(Surfaces, DrawingAfterAWipeStaysDrawn)
+{
+    FProbe& f = FProbe::Default();
+    f.setBackColor(Qt::darkGreen);
+    fillRect(f.hDC(), QRect(0, 0, 10, 10), Qt::red);
+    f.Cls();
+    f.Cls();
+    fillRect(f.hDC(), QRect(20, 0, 10, 10), Qt::blue);
+    EXPECT_EQ(pixel(f.surface(), 5, 5), QColor(Qt::darkGreen).rgb());
+    EXPECT_EQ(pixel(f.surface(), 25, 5), QColor(Qt::blue).rgb());
+
+    f.setAutoRedraw(false);
+    f.Cls();
+    fillRect(f.hDC(), QRect(40, 0, 10, 10), Qt::red);
+    EXPECT_EQ(pixel(f.shownImage(), 45, 5), QColor(Qt::red).rgb());
+    EXPECT_EQ(pixel(f.shownImage(), 25, 5), QColor(Qt::darkGreen).rgb()) << "the wipe came first";
+    f.setAutoRedraw(true);
+    f.Unload();
+}
+
 // A picture given by its source is read at every wipe, drawn like any other,
 // and never kept by the form; a source that gives nothing is refused.
 TEST(Surfaces, APictureSourceIsReadAtEveryWipe)
