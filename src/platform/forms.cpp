@@ -628,12 +628,13 @@ bool Form::Cls()
 void Form::wipeIfDue() const
 {
     if (wipeDue_)
-        const_cast<Form*>(this)->wipe(std::exchange(const_cast<Form*>(this)->duePicture_, QImage()));
+        const_cast<Form*>(this)->wipe();
 }
 
-void Form::wipe(const QImage& picture)
+void Form::wipe()
 {
     wipeDue_ = false;
+    const QImage picture = std::exchange(duePicture_, QImage());
     if (picture.size() == surface_.size() && picture.format() == surface_.format() &&
         picture.devicePixelRatio() == surface_.devicePixelRatio()) {
         // A picture that is the whole surface is the surface, one image for

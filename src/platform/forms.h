@@ -200,7 +200,7 @@ private:
     // looked at. A form given its size, colour and picture one after the other
     // as it is made is so drawn once, not at each step.
     void wipeIfDue() const;
-    void wipe(const QImage& picture);
+    void wipe();
     void surfaceChanged(const QRect& rect, bool screen);
     void scheduleActivate();
     void activateSoon();

@@ -1,7 +1,6 @@
 #include "promo/FWantMore.h"
 
 #include <QCursor>
-#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOptionButton>
