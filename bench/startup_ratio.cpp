@@ -259,7 +259,7 @@ bool measure(Watch& x, const std::string& exe, const std::string& folder, bool g
 // player yet. The executable is hard-linked when it can be: the game finds its
 // folder from the path it was started by, which a link keeps (a symbolic one
 // would lead back to the build).
-bool copyProgramFolder(std::string& copy)
+bool copyProgramFolder(const std::string& folder, std::string& copy)
 {
     char made[] = "/tmp/morlek-ratio-XXXXXX";
     if (!mkdtemp(made)) {
@@ -268,7 +268,7 @@ bool copyProgramFolder(std::string& copy)
     }
     copy = made;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(MORLEK_PROGRAM_DIR, error)) {
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
         const fs::path to = fs::path(copy) / entry.path().filename();
         if (entry.path().filename() == "morlek") {
             fs::create_hard_link(entry.path(), to, error);
@@ -281,7 +281,7 @@ bool copyProgramFolder(std::string& copy)
             break;
     }
     if (error || !fs::exists(fs::path(copy) / "morlek")) {
-        std::fprintf(stderr, "cannot copy the program folder %s: %s\n", MORLEK_PROGRAM_DIR,
+        std::fprintf(stderr, "cannot copy the program folder %s: %s\n", folder.c_str(),
                      error ? error.message().c_str() : "no game executable in it (build morlek)");
         return false;
     }
@@ -311,8 +311,10 @@ Spread spreadOf(const std::vector<Start>& starts, Figure f)
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
-    if (rounds < 1) {
-        std::fprintf(stderr, "usage: %s [ROUNDS]   (ROUNDS >= 1, default 20)\n", argv[0]);
+    // Another build's program folder may be given, to set it against the same bare window.
+    const std::string program = argc > 2 ? argv[2] : MORLEK_PROGRAM_DIR;
+    if (rounds < 1 || argc > 3) {
+        std::fprintf(stderr, "usage: %s [ROUNDS [PROGRAM_FOLDER]]   (ROUNDS >= 1, default 20)\n", argv[0]);
         return 2;
     }
     if (!std::getenv("DISPLAY")) {
@@ -346,7 +348,7 @@ int main(int argc, char** argv)
     for (int round = 0; round <= rounds; ++round) {
         std::string copy;
         Start game{}, window{};
-        const bool copied = copyProgramFolder(copy);
+        const bool copied = copyProgramFolder(program, copy);
         const bool ok = copied && measure(x, copy + "/morlek", copy, true, game) &&
                         measure(x, bare, bareFolder, false, window);
         std::error_code error;
@@ -363,7 +365,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "\n");
 
     std::printf("Morlek (%s) against a bare Qt window, started in turn: medians of %d rounds\n",
-                MORLEK_PROGRAM_DIR "/morlek", rounds);
+                (program + "/morlek").c_str(), rounds);
     for (int f = 0; f < kFigures; ++f) {
         const Spread o = spreadOf(ours, Figure(f));
         // The dialog is set against the bare window's first paint.

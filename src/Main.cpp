@@ -21,7 +21,11 @@
 
 void StartWorkAhead()
 {
-    platform::DecodeAhead({FMorlek::kTablePicture});
+    // The table's picture, and its first surface with it.
+    platform::DecodeAhead({FMorlek::kTablePicture},
+                          {FMorlek::kTablePicture,
+                           QSize(TwipsToPixelsX(FMorlek::kClientWidthTwips), TwipsToPixelsY(FMorlek::kClientHeightTwips)),
+                           QColor(FMorlek::kRimColor)});
     // For the program folder's database, the one a first run opens.
     dao::DBEngine().DeriveKeyAhead(DefaultDatabaseFile(), platform::databasePassword());
     // Loading a library competes with the application's own loading: the

@@ -640,6 +640,9 @@ void Form::wipe()
         // A picture that is the whole surface is the surface, one image for
         // both until something is drawn over it.
         surface_ = picture;
+    } else if (QImage ahead = platform::TakeSurfaceAhead(picture, surface_.size(), backColor_); !ahead.isNull()) {
+        ahead.setDevicePixelRatio(surface_.devicePixelRatio());
+        surface_ = std::move(ahead);
     } else {
         surface_.fill(backColor_);
         if (!picture.isNull()) {

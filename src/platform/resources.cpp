@@ -25,10 +25,16 @@ qreal pixelRatio()
 
 // Pictures decoded ahead while the application starts. Each is handed out
 // once, at its first read, and read afresh after.
+struct Decoded {
+    QHash<QString, QImage> images;
+    QImage surface;         // the first surface asked for, when it was
+    QImage surfacePicture;  // what it was laid from, as its reader gets it
+    QRgb surfaceBack = 0;   // and on
+};
 struct DecodedAhead {
     QSet<QString> paths;  // asked for and not yet taken
-    platform::Ahead<QHash<QString, QImage>> work;
-    QHash<QString, QImage> done;
+    platform::Ahead<Decoded> work;
+    Decoded done;
 };
 DecodedAhead& decodedAhead()
 {
@@ -39,18 +45,24 @@ DecodedAhead& decodedAhead()
 // A little more than the decoding takes on a machine with time to spare.
 constexpr std::chrono::milliseconds kAheadWait{50};
 
-QImage takeAhead(const QString& path)
+// The work's results, once it is done or given up.
+Decoded& finishAhead()
 {
     DecodedAhead& a = decodedAhead();
-    if (!a.paths.remove(path))
-        return QImage();
     if (a.work.pending()) {
-        if (auto images = a.work.take(kAheadWait))
-            a.done = std::move(*images);
+        if (auto decoded = a.work.take(kAheadWait))
+            a.done = std::move(*decoded);
         else
             a.paths.clear();  // not done in time: every picture is decoded where it is read
     }
-    return a.done.take(path);
+    return a.done;
+}
+
+QImage takeAhead(const QString& path)
+{
+    if (!decodedAhead().paths.remove(path))
+        return QImage();
+    return finishAhead().images.take(path);
 }
 
 QImage readPng(const QString& path)
@@ -248,6 +260,11 @@ QIcon ProgramIcon(int largest)
 
 void ForgetUnusedPictures()
 {
+    // A surface made ahead and not taken: its window was made otherwise.
+    DecodedAhead& a = decodedAhead();
+    if (!a.work.pending())
+        a.done.surface = a.done.surfacePicture = QImage();
+
     QHash<QString, QImage>& kept = keptPictures();
     for (auto it = kept.begin(); it != kept.end();) {
         if (it->isDetached())
@@ -259,7 +276,7 @@ void ForgetUnusedPictures()
 
 int KeptPictureCount() { return int(keptPictures().size()); }
 
-void DecodeAhead(const QList<int32_t>& bitmaps)
+void DecodeAhead(const QList<int32_t>& bitmaps, const SurfaceAhead& surface)
 {
     DecodedAhead& a = decodedAhead();
     if (a.work.pending() || !a.paths.isEmpty())
@@ -268,15 +285,44 @@ void DecodeAhead(const QList<int32_t>& bitmaps)
     for (int32_t id : bitmaps)
         paths.append(QStringLiteral(":/bitmap/%1.png").arg(id));
     a.paths = QSet<QString>(paths.cbegin(), paths.cend());
-    a.work = Ahead<QHash<QString, QImage>>([paths] {
-        QHash<QString, QImage> images;
+    // Laid from the picture a plain screen reads: a dense one reads another.
+    const QString laid = surface.size.isEmpty() || pixelRatio() != 1.0
+                             ? QString()
+                             : QStringLiteral(":/bitmap/%1.png").arg(surface.bitmap);
+    a.work = Ahead<Decoded>([paths, laid, surface] {
+        Decoded decoded;
         for (const QString& path : paths) {
             QImage image = platform::ReadPngFile(path);
             // In the form every use takes it: premultiplied, as drawn and as a pixmap holds it.
             image.convertTo(QImage::Format_ARGB32_Premultiplied);
-            images.insert(path, std::move(image));
+            decoded.images.insert(path, std::move(image));
         }
-        return images;
+        // Laid as a form's wipe lays it, the surface's pages touched here
+        // rather than in the window's first paint.
+        const QImage picture = decoded.images.value(laid);
+        if (!picture.isNull()) {
+            decoded.surface = QImage(surface.size, QImage::Format_RGB32);
+            decoded.surface.fill(surface.back);
+            QPainter p(&decoded.surface);
+            p.drawImage(QPointF(0, 0), picture);
+            p.end();
+            decoded.surfacePicture = picture;
+            decoded.surfaceBack = surface.back.rgb();
+        }
+        return decoded;
     });
+}
+
+QImage TakeSurfaceAhead(const QImage& picture, QSize pixels, const QColor& back)
+{
+    DecodedAhead& a = decodedAhead();
+    if (!a.work.pending() && a.done.surface.isNull())
+        return QImage();
+    Decoded& done = finishAhead();
+    if (done.surface.isNull() || picture.cacheKey() != done.surfacePicture.cacheKey() ||
+        pixels != done.surface.size() || back.rgb() != done.surfaceBack)
+        return QImage();
+    done.surfacePicture = QImage();
+    return std::exchange(done.surface, QImage());
 }
 }  // namespace platform

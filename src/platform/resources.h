@@ -3,6 +3,7 @@
 // pictures (drawn at build time, at their own size and at twice it) and WAVE
 // sounds.
 #include <QByteArray>
+#include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QList>
@@ -47,8 +48,21 @@ QIcon ProgramIcon(int largest = 256);
 void ForgetUnusedPictures();
 int KeptPictureCount();
 
+// A window's first surface, made ahead: the BITMAP `bitmap` laid at the top
+// left of `size` (in points) filled with `back`.
+struct SurfaceAhead {
+    int32_t bitmap = 0;
+    QSize size;
+    QColor back;
+};
+
 // Starts decoding the program's icon and the given BITMAP resources on a
-// thread of its own, for the first window to find them ready. Each is handed
-// to its first reader; call it once, before the application is made.
-void DecodeAhead(const QList<int32_t>& bitmaps);
+// thread of its own, for the first window to find them ready, and there
+// lays `surface` too when it is given. Each is handed to its first reader;
+// call it once, as the application has been made.
+void DecodeAhead(const QList<int32_t>& bitmaps, const SurfaceAhead& surface = {});
+
+// The surface made ahead for `picture`, as its first read gave it, laid on
+// `back` at `pixels`; null when none was made for just that, or it was taken.
+QImage TakeSurfaceAhead(const QImage& picture, QSize pixels, const QColor& back);
 }  // namespace platform

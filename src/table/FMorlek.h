@@ -29,8 +29,12 @@ public:
     // Turn-marker fill colours (the platform's colour values).
     static constexpr uint32_t kNotOnTurn = 0xFF80FF;
     static constexpr uint32_t kOnTurn = 0x00FFFF;
-    // The table's own picture, a BITMAP resource.
+    // The table's own picture, a BITMAP resource, on a client area of this
+    // size. The picture is a pixel narrower: the rim's colour fills that last column.
     static constexpr int32_t kTablePicture = 100;
+    static constexpr int32_t kClientWidthTwips = 9630;
+    static constexpr int32_t kClientHeightTwips = 6690;
+    static constexpr QRgb kRimColor = qRgb(0x5a, 0x37, 0x16);
 
     // ---- seat panels (control arrays by seat) ----
     ControlArray<Label> lblPlayer;

@@ -50,11 +50,9 @@ FMorlek::FMorlek() : FormOf<FMorlek>(QStringLiteral("FMorlek"))
 {
     setBorder(Border::FixedSingle);
     setMinButton(true);
-    setClientSizeTwips(9630, 6690);
+    setClientSizeTwips(kClientWidthTwips, kClientHeightTwips);
     setKeyPreview(true);
-    // The table picture is a pixel narrower than the client area; the rim's
-    // colour fills that last column.
-    setBackColor(QColor(0x5a, 0x37, 0x16));
+    setBackColor(QColor(kRimColor));
     buildCelebration();
     buildSeatPanels();
     mvDeck.resize(52);

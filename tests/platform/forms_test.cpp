@@ -745,6 +745,44 @@ TEST(Surfaces, APictureTheSizeOfTheFormIsItsSurfaceUntilDrawnOn)
     f.Unload();
 }
 
+// A window's first surface laid ahead, on the worker that decodes its picture,
+// is handed to the one wipe that asks for just that picture, size and colour,
+// and is what the wipe would have laid itself.
+TEST(Surfaces, AFirstSurfaceLaidAheadIsTheOneTheWipeLays)
+{
+    const QColor rim(0x5a, 0x37, 0x16);
+    // A little wider than the picture, as the table is.
+    const QSize size = platform::ReadResPicture(100, vbResBitmap).size() + QSize(1, 0);
+    auto wipedWith = [&](const QImage& picture) {
+        FProbe& f = FProbe::Default();
+        f.setClientSizeTwips(size.width() * TwipsPerPixelX(), size.height() * TwipsPerPixelY());
+        f.setBackColor(rim);
+        f.setPicture(picture);
+        const QImage surface = f.surface().copy();
+        f.Unload();
+        return surface;
+    };
+    const QImage own = wipedWith(platform::ReadResPicture(100, vbResBitmap));
+    ASSERT_EQ(own.size(), size);
+
+    // Pictures an earlier start left waiting would hold the next one back.
+    const QIcon icon = platform::ProgramIcon();
+    for (const QSize& s : icon.availableSizes())
+        (void)icon.pixmap(s, 1.0);
+    (void)platform::ReadResPicture(100, vbResBitmap);
+    platform::DecodeAhead({100}, {100, size, rim});
+    const QImage picture = platform::ReadResPicture(100, vbResBitmap);
+
+    // Asked for anything else, nothing is handed over, and nothing is used up.
+    QImage same = picture.copy();
+    EXPECT_TRUE(platform::TakeSurfaceAhead(same, size, rim).isNull()) << "another picture alike";
+    EXPECT_TRUE(platform::TakeSurfaceAhead(picture, size + QSize(0, 1), rim).isNull());
+    EXPECT_TRUE(platform::TakeSurfaceAhead(picture, size, Qt::black).isNull());
+
+    EXPECT_EQ(wipedWith(picture), own);
+    EXPECT_TRUE(platform::TakeSurfaceAhead(picture, size, rim).isNull()) << "the wipe took it";
+}
+
 // Made the size it already is, a form keeps what it holds; another size starts
 // afresh in its back colour.
 TEST(Surfaces, ResizedToItsOwnSizeAFormKeepsItsDrawing)
