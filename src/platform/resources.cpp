@@ -29,7 +29,7 @@ struct Decoded {
     QHash<QString, QImage> images;
     QImage surface;         // the first surface asked for, when it was
     QImage surfacePicture;  // what it was laid from, as its reader gets it
-    QRgb surfaceBack = 0;   // and on
+    QRgb surfaceBack = 0;   // and the colour it was laid on
 };
 struct DecodedAhead {
     QSet<QString> paths;  // asked for and not yet taken
