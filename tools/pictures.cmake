@@ -67,12 +67,12 @@ add_custom_target(morlek_pictures DEPENDS ${MORLEK_PICTURE_FILES})
 add_dependencies(morlek_generated_assets morlek_pictures)
 
 # The pictures every start reads on a plain screen (the icon, the table, the
-# seats' and the help's pictures) are a set of their own, compiled ahead of the
-# others: each page of the program a start reads maps the 64 KB around it (or
-# more), and scattered among the other pictures and sounds they kept about a
-# megabyte of the program resident. Each set's index lies after its data and is
-# read at every lookup, so the sets stay few.
-set(MORLEK_START_PICTURES bitmap/100 pictures/hand pictures/help pictures/helppot pictures/sad pictures/wantmore)
+# More! button's and its pointer's, the player dialog's help) are a set of their
+# own, compiled ahead of the others: each page of the program a start reads
+# maps the 64 KB around it (or more), and scattered among the other pictures
+# and sounds they kept about a megabyte of the program resident. Each set's
+# index lies after its data and is read at every lookup, so the sets stay few.
+set(MORLEK_START_PICTURES bitmap/100 pictures/hand pictures/help pictures/wantmore)
 set(MORLEK_START_PICTURE_FILES ${MORLEK_ICON_FILES})
 foreach(base ${MORLEK_START_PICTURES})
   list(APPEND MORLEK_START_PICTURE_FILES ${MORLEK_PICTURE_DIR}/${base}.png)

@@ -73,6 +73,8 @@ void FMorlek::PayThePot(int seat)
     miPot = int16_t(miPot + 5);
     ShowMoney(seat);
     ShowPot();
+    if (imgSad[seat]->Picture().isNull())
+        imgSad[seat]->setPicture(platform::LoadPicture(QStringLiteral("sad")));
     imgSad[seat]->show();
     lblCardNo[seat]->hide();
     imgSuit[seat]->setPicture(QImage());

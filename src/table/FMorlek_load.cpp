@@ -80,7 +80,6 @@ void FMorlek::releaseInstance()
 void FMorlek::buildSeatPanels()
 {
     QWidget* c = client();
-    const QImage sad = platform::LoadPicture(QStringLiteral("sad"));
     for (int seat = 0; seat < 4; ++seat) {
         shpPlayer[seat] = new Shape(c, Shape::RoundedRectangle);
         PlaceTwips(shpPlayer[seat], kMarker[seat].left, kMarker[seat].top, 1575, 375);
@@ -100,8 +99,7 @@ void FMorlek::buildSeatPanels()
         imgSad[seat] = new Image(c);
         PlaceTwips(imgSad[seat], kSad[seat].left, kSad[seat].top, 480, 450);
         imgSad[seat]->setStretch(true);
-        imgSad[seat]->setPicture(sad);
-        imgSad[seat]->hide();
+        imgSad[seat]->hide();  // its picture is read the first time it shows
 
         imgSuit[seat] = new Image(c);
         PlaceTwips(imgSuit[seat], kSuit[seat].left, kSuit[seat].top, 480, 450);

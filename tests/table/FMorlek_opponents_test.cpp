@@ -170,6 +170,7 @@ TEST_F(Opponents, NoLegalCardPaysThePotWithASadFaceAndNoPause)
     EXPECT_EQ(f->lblAmt(2)->Caption(), "-5");
     EXPECT_EQ(f->lblPot->Caption(), "$25");
     EXPECT_TRUE(f->imgSad(2)->isVisibleTo(f));
+    EXPECT_EQ(f->imgSad(2)->Picture(), platform::LoadPicture(QStringLiteral("sad")));
     EXPECT_FALSE(f->lblCardNo(2)->isVisibleTo(f));
     EXPECT_TRUE(f->imgSuit(2)->Picture().isNull());
     EXPECT_EQ(f->shpPlayer(2)->FillColor(), VbColor(FMorlek::kNotOnTurn));
