@@ -644,11 +644,7 @@ void Form::wipe()
         ahead.setDevicePixelRatio(surface_.devicePixelRatio());
         surface_ = std::move(ahead);
     } else {
-        surface_.fill(backColor_);
-        if (!picture.isNull()) {
-            QPainter p(&surface_);
-            p.drawImage(QPointF(0, 0), picture);
-        }
+        platform::LayPicture(surface_, backColor_, picture);
     }
     showingScreen_ = !autoRedraw_;
     if (showingScreen_)

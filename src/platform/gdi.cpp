@@ -1,6 +1,7 @@
 #include "platform/gdi.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -42,6 +43,15 @@ void NotifyDrawn(HDC dc, const QRect& rect)
     const QRect clipped = rect.intersected(dc->image->rect());
     if (!clipped.isEmpty() && dc->changed)
         dc->changed(clipped);
+}
+
+void LayPicture(QImage& surface, const QColor& back, const QImage& picture)
+{
+    surface.fill(back);
+    if (!picture.isNull()) {
+        QPainter p(&surface);
+        p.drawImage(QPointF(0, 0), picture);
+    }
 }
 
 MaskedSprite SplitByAlpha(const QImage& picture)

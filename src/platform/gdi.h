@@ -2,6 +2,7 @@
 // Device contexts: a drawing surface backed by an RGB32 image. A window's
 // surface tells its owner after every drawing call, so a window that draws
 // straight to the screen can show each step at once.
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <cstdint>
@@ -26,6 +27,10 @@ void DeleteImageDC(HDC dc);
 QImage* ImageOf(HDC dc);
 // To be called by a stand-in after it drew into the context's image.
 void NotifyDrawn(HDC dc, const QRect& rect);
+
+// A wiped surface: filled with `back`, `picture` (when there is one) drawn at
+// its top left.
+void LayPicture(QImage& surface, const QColor& back, const QImage& picture);
 
 // A sprite and its mask for the AND/OR raster operations, both RGB32 at the
 // picture's pixel ratio: where the picture is opaque (alpha 128 or more) the

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "platform/ahead.h"
+#include "platform/gdi.h"
 #include "platform/vberror.h"
 
 namespace {
@@ -302,10 +303,7 @@ void DecodeAhead(const QList<int32_t>& bitmaps, const SurfaceAhead& surface)
         const QImage picture = decoded.images.value(laid);
         if (!picture.isNull()) {
             decoded.surface = QImage(surface.size, QImage::Format_RGB32);
-            decoded.surface.fill(surface.back);
-            QPainter p(&decoded.surface);
-            p.drawImage(QPointF(0, 0), picture);
-            p.end();
+            platform::LayPicture(decoded.surface, surface.back, picture);
             decoded.surfacePicture = picture;
             decoded.surfaceBack = surface.back.rgb();
         }
