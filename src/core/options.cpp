@@ -1,11 +1,15 @@
 #include "core/options.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <limits>
 #include <vector>
 
 #include "core/modGlobal.h"
@@ -23,9 +27,10 @@ const QString kReadTitle = QStringLiteral("Ini File");
 // Where the program is installed; only there is the pre-read made.
 const QString kInstallFolder = QStringLiteral("C:\\PROGRAM FILES\\PLIMZO! MORLEK V3.0");
 
-// The speed dialog's range, in thousands of the slide delay.
-constexpr int32_t kFastestSpeed = 0;
+// The speed dialog's slowest setting, in thousands of the slide delay.
 constexpr int32_t kSlowestSpeed = 80;
+// The most thousands whose thousandfold still fits in 32 bits, either way.
+constexpr int32_t kMaxThousands = std::numeric_limits<int32_t>::max() / 1000;
 
 // Nine short lines; anything this large is not an options file, and reading
 // it whole would only hold the start.
@@ -118,6 +123,26 @@ bool longValue(const QString& value, int32_t& out)
     return CLng(Val(value), out);
 }
 
+// A write cut short (the program killed part way) can leave its new text
+// beside the file, named after it with a dot and six letters or digits. The
+// next write clears such leftovers away: only regular files of that exact
+// pattern, only in the file's own folder, never through a link.
+void removeUnfinishedWrites(const QFileInfo& target)
+{
+    const QString prefix = target.fileName() + QLatin1Char('.');
+    const QDir folder = target.dir();
+    const QStringList names = folder.entryList({prefix + QStringLiteral("??????")},
+                                               QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::CaseSensitive);
+    for (const QString& name : names) {
+        const bool pattern = std::all_of(name.cbegin() + prefix.size(), name.cend(), [](QChar c) {
+            return c.unicode() < 0x80 && std::isalnum(c.unicode());
+        });
+        const QFileInfo file(folder.filePath(name));
+        if (pattern && file.isFile() && !file.isSymLink())
+            QFile::remove(file.filePath());
+    }
+}
+
 }  // namespace
 
 QString OptionsFilePath() { return platform::AppPath() + QStringLiteral("\\morlek.ini"); }
@@ -176,12 +201,13 @@ void WriteOptionsFile(const OptionsToWrite& values)
     } else if (target.exists() && !target.isFile()) {
         // A folder (or pipe, or device) under the file's name is never replaced.
         saveFailed(QStringLiteral("Path/File access error"));
-    } else if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        saveFailed(file.error() == QFileDevice::PermissionsError || file.error() == QFileDevice::OpenError
-                       ? QStringLiteral("Permission denied")
-                       : QStringLiteral("Path/File access error"));
     } else {
-        open = true;
+        removeUnfinishedWrites(target);
+        open = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        if (!open)
+            saveFailed(file.error() == QFileDevice::PermissionsError || file.error() == QFileDevice::OpenError
+                           ? QStringLiteral("Permission denied")
+                           : QStringLiteral("Path/File access error"));
     }
 
     bool written = open;
@@ -244,12 +270,18 @@ void ReadOptionsFile(const QString& path, const OptionSwitches& switches)
             if (switches.sound)
                 switches.sound(OptionValue(line) == QLatin1String("TRUE"));
         } else if (key == QLatin1String("animspd")) {
-            // Only what the speed dialog can set is taken: a number past either
-            // end reads as that end, so a hand-edited file can never make a
-            // slide step sleep for minutes with the window held.
+            // The delay is kept in thousands; one whose thousandfold leaves 32
+            // bits overflows like an id and leaves the delay as it was. Past
+            // the slowest setting a slide step would hold the window for
+            // minutes, so that reads as the slowest; a negative one slides with
+            // no pause and is kept as read.
             int32_t thousands = 0;
-            CLng(std::clamp(Val(OptionValue(line)), double(kFastestSpeed), double(kSlowestSpeed)), thousands);
-            gAnimDelay = thousands * 1000;
+            if (!longValue(OptionValue(line), thousands) || thousands > kMaxThousands ||
+                thousands < -kMaxThousands) {
+                failed(QStringLiteral("Overflow"));
+            } else {
+                gAnimDelay = std::min(thousands, kSlowestSpeed) * 1000;
+            }
         }
         // "maxform", "copylnk", "[Options]" and anything else: nothing here.
     }

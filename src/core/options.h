@@ -47,10 +47,11 @@ struct OptionSwitches {
 
 // The full read of the file at path: gLastUserID, gDBPath, gAnimDelay and the
 // three switches, line by line in file order; a key that does not occur leaves
-// its value alone. The animation speed is taken within the speed dialog's
-// range, 0 to 80 thousand: a number past either end reads as that end. A value
-// that cannot be taken, or a file that cannot be read, beeps and shows the
-// error in a box titled "Ini File", each error at most once per read.
+// its value alone. A speed past the speed dialog's slowest (80 thousand) reads
+// as the slowest; a negative one is kept. A value that cannot be taken (an id
+// or a speed's thousandfold outside 32 bits), or a file that cannot be read,
+// beeps and shows the error in a box titled "Ini File", each error at most
+// once per read, and leaves that value as it was.
 void ReadOptionsFile(const QString& path, const OptionSwitches& switches);
 
 // The start procedure's pre-read, made only in the installation folder: whether

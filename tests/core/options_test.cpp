@@ -151,6 +151,36 @@ TEST_F(OptionsTest, AWriteThatFailsPartWayKeepsTheOldFile)
               QStringList{QStringLiteral("morlek.ini")});
 }
 
+// A write cut short (the program killed part way) can leave its new text
+// beside the file, under the file's name, a dot and six letters or digits (the
+// name the writer gives it before it takes the file's place, or all along on a
+// file system without unnamed files). The next write clears every such
+// leftover away, and nothing else: not another name, not a folder, not a link
+// or what it points to, not a file in another folder.
+TEST_F(OptionsTest, TheNextWriteClearsWhatAnInterruptedOneLeft)
+{
+    writeIni("[Options]\r\nuser_id=3\r\n");
+    const QStringList leftovers{QStringLiteral("morlek.ini.Ab3xY9"), QStringLiteral("morlek.ini.000000")};
+    const QStringList kept{QStringLiteral("morlek.ini.bak"), QStringLiteral("morlek.ini.Ab3xY9z"),
+                           QStringLiteral("morlek.ini.ab-def"), QStringLiteral("morlek.ini.abcde"),
+                           QStringLiteral("xmorlek.ini.ABCDEF"), QStringLiteral("MORLEK.INI.ABCDEF"),
+                           QStringLiteral("sub/morlek.ini.ABCDEF"), QStringLiteral("outside.txt")};
+    for (const QString& name : leftovers + kept)
+        ASSERT_TRUE(testsupport::writeFile(path(name), "[Options]\r\n"));
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("morlek.ini.FOLDER")));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("outside.txt")), path(QStringLiteral("morlek.ini.LINKED"))));
+
+    WriteOptionsFile(sample());
+
+    EXPECT_EQ(iniBytes(), OptionsFileText(sample()));
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(path(name))) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo(path(name)).isFile()) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("morlek.ini.FOLDER"))).isDir());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("morlek.ini.LINKED"))).isSymLink());
+}
+
 // A file that cannot be created shows one box for the creation and one for
 // each of the nine lines, each with a beep, then returns.
 TEST_F(OptionsTest, AFileThatCannotBeCreatedShowsTenBoxes)
@@ -278,28 +308,58 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// A speed no dialog could have set, a slide step of minutes among them, reads
-// as the nearer end of the speed dialog's range, without a box.
-TEST_F(OptionsTest, TheSpeedIsTakenWithinTheDialogsRange)
+// The speed as read, and the line the next write puts back. Past the slowest
+// setting it reads as the slowest, since a slide step would otherwise hold the
+// window for minutes; a negative one is kept and slides with no pause; one
+// whose thousandfold leaves 32 bits says "Overflow" and leaves the delay as it
+// was (0 when nothing set it before the read).
+TEST_F(OptionsTest, TheSpeedAsReadAndWrittenBack)
 {
     const struct {
         const char* value;
         int32_t delay;
-    } cases[] = {{"81", 80000},          {"80.5", 80000},   {"2147483", 80000}, {"2147484", 80000},
-                 {"3000000", 80000},     {"1e300", 80000},  {"&H7FFFFFFF", 80000}, {"-1", 0},
-                 {"-0.5", 0},            {"-2147484", 0},   {"-1e300", 0},      {"79.5", 80000},
-                 {"0.4", 0}};
+        bool overflow;
+        const char* written;
+    } cases[] = {
+        {"", 0, false, "animspd=0"},
+        {"2.5", 2000, false, "animspd=2"},
+        {"3.5", 4000, false, "animspd=4"},
+        {"-1", -1000, false, "animspd=-1"},
+        {"007", 7000, false, "animspd=7"},
+        {"80", 80000, false, "animspd=80"},
+        {"80.5", 80000, false, "animspd=80"},
+        {"81", 80000, false, "animspd=80"},
+        {"2147483", 80000, false, "animspd=80"},
+        {"2147484", 0, true, "animspd=0"},
+        {"3000000", 0, true, "animspd=0"},
+        {"1e300", 0, true, "animspd=0"},
+        {"&H7FFFFFFF", 0, true, "animspd=0"},
+        {"-2147483", -2147483000, false, "animspd=-2147483"},
+        {"-2147484", 0, true, "animspd=0"},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
         writeIni(QByteArray("animspd=") + c.value + "\r\n");
         markValues();
+        gAnimDelay = 0;
         Switches s;
-        read(s);  // any box fails the test
-        EXPECT_EQ(gAnimDelay, c.delay) << c.value;
+        {
+            testsupport::MsgBoxScript boxes;
+            if (c.overflow)
+                boxes.expect(QStringLiteral("Ini File"), vbOK, QStringLiteral("Overflow"));
+            read(s);
+        }
+        EXPECT_EQ(gAnimDelay, c.delay);
+        OptionsToWrite back;
+        back.animDelay = gAnimDelay;
+        WriteOptionsFile(back);
+        EXPECT_TRUE(iniBytes().contains(QByteArray("\r\n") + c.written + "\r\n")) << iniBytes().constData();
     }
 }
 
-// However many lines overflow, the read says so once; the good lines among
-// them still count, and each bad line leaves the id as it was.
+// However many lines overflow, the read says so once, a speed's overflow
+// among them; the good lines still count, and each bad line leaves its value
+// as it was.
 TEST_F(OptionsTest, OverflowIsToldOncePerRead)
 {
     QByteArray bytes = "user_id=12\r\n";
@@ -318,7 +378,7 @@ TEST_F(OptionsTest, OverflowIsToldOncePerRead)
         }
         EXPECT_EQ(gLastUserID, 12);
         EXPECT_EQ(s.sound, true);
-        EXPECT_EQ(gAnimDelay, 80000);
+        EXPECT_EQ(gAnimDelay, 7000);
     }
 }
 
