@@ -110,6 +110,24 @@ QStringList matching(const QString& folder, const QString& pattern, bool folders
 QStringList gDirMatches;
 int gDirNext = 0;
 
+// Drive C: always exists on Windows, and the game makes folders and writes
+// files at its top as if it did. Before making or writing something right at
+// the top of C:, the folder that stands for it is made when it is missing:
+// that folder alone, never the folders above it, and not for a path that
+// could not be made anyway (its own folder missing too).
+void makeDriveCFor(const QString& winPath)
+{
+    const QString p = winPath.trimmed();
+    if (p.size() < 2 || p[1] != QLatin1Char(':') || p[0].toLower() != QLatin1Char('c'))
+        return;
+    const QString driveC = QDir::cleanPath(driveCFolder());
+    const QFileInfo info(driveC);
+    if (info.exists() || info.isSymLink())
+        return;
+    if (QDir::cleanPath(QFileInfo(nativePath(winPath)).path()) == driveC && QFileInfo(info.path()).isDir())
+        QDir(info.path()).mkdir(info.fileName());
+}
+
 }  // namespace
 
 QString nativePath(const QString& winPath)
@@ -237,6 +255,7 @@ bool Kill(const QString& pattern)
 
 bool MkDir(const QString& winPath)
 {
+    makeDriveCFor(winPath);
     const QString native = nativePath(winPath);
     const QFileInfo info(native);
     if (info.exists())
@@ -262,9 +281,10 @@ bool RmDir(const QString& winPath)
 bool FileCopy(const QString& source, const QString& dest)
 {
     const QString from = nativePath(source);
-    const QString to = nativePath(dest);
     if (!QFileInfo(from).isFile())
         return Err.Raise(vberr::FileNotFound, QStringLiteral("File not found"));
+    makeDriveCFor(dest);
+    const QString to = nativePath(dest);
     if (!QFileInfo(QFileInfo(to).path()).isDir())
         return Err.Raise(vberr::PathNotFound, QStringLiteral("Path not found"));
     if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath())
@@ -319,6 +339,8 @@ bool TextFile::Open(const QString& winPath, Mode mode)
 {
     if (handle_)
         return Err.Raise(vberr::FileAlreadyOpen, QStringLiteral("File already open"));
+    if (mode != Input)
+        makeDriveCFor(winPath);
     const QString native = nativePath(winPath);
     auto* h = new Handle;
     h->mode = mode;

@@ -7,7 +7,9 @@
 // is a native one. Every part is matched against what exists without regard to
 // letter case, so an upper-cased path still finds its file. Operations that fail
 // set Err (vberror.h) and return false or an empty result; none of them creates
-// a file or folder as a side effect of looking.
+// a file or folder as a side effect of looking. Drive C: always exists, as on
+// Windows: making a folder or writing a file at the top of C: first makes the
+// folder that stands for it when it is missing (that folder alone).
 #include <QString>
 #include <QStringList>
 #include <cstdint>

@@ -176,6 +176,9 @@ TEST_F(SendScore, CopiesTheDatabaseIntoTheMailOutFolder)
          }},
         {"the database folder written in lower case",
          [](SendScore&) { gDBPath = gDBPath.toLower(); }, true, {}},
+        // Drive C: always exists on Windows; here its folder is made first.
+        {"no drive-C folder at all",
+         [](SendScore& t) { ASSERT_TRUE(QDir(t.driveC()).removeRecursively()); }, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,9 +217,6 @@ TEST_F(SendScore, AFailedCopyNamesTheSourceInCapitalsAndCreatesNothing)
         {"a folder in the copy's place",
          [](SendScore& t) { ASSERT_TRUE(QDir().mkpath(t.mailOutCopy())); },
          [](SendScore& t) { EXPECT_TRUE(QFileInfo(t.mailOutCopy()).isDir()); }},
-        {"no drive-C folder",
-         [](SendScore& t) { ASSERT_TRUE(QDir(t.driveC()).removeRecursively()); },
-         [](SendScore& t) { EXPECT_FALSE(QFileInfo::exists(t.driveC())); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

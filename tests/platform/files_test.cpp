@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <unistd.h>
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
@@ -323,6 +324,54 @@ TEST_F(FilesTest, LookingNeverCreatesAMissingDriveC)
     lookEverywhere(QStringLiteral("C:"));
     EXPECT_FALSE(QFileInfo::exists(driveC()));
     EXPECT_EQ(tree(folder()), before);
+}
+
+// Drive C: always exists on Windows: making a folder or writing a file there
+// makes the folder that stands for it first, whether the default or the one
+// platform.ini names, and nothing above it.
+TEST_F(FilesTest, MakingOrWritingOnCMakesAMissingDriveC)
+{
+    ASSERT_TRUE(writeFile(path(QStringLiteral("source.txt")), "copied"));
+    const struct {
+        const char* what;
+        std::function<bool()> op;
+        const char* made;  // relative to drive C
+    } cases[] = {
+        {"MkDir", [] { return platform::MkDir(QStringLiteral("C:\\EMAIL")); }, "EMAIL/"},
+        {"FileCopy", [this] { return platform::FileCopy(path(QStringLiteral("source.txt")), QStringLiteral("c:\\Copy.txt")); },
+         "Copy.txt"},
+        {"Output", [] { TextFile f; return f.Open(QStringLiteral("C:\\out.txt"), TextFile::Output) && f.PrintLine(QStringLiteral("x")); },
+         "out.txt"},
+        {"Append", [] { TextFile f; return f.Open(QStringLiteral("C:\\log.txt"), TextFile::Append); }, "log.txt"},
+    };
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    for (const QString& drive : {QString(), QDir(elsewhere.path()).filePath(QStringLiteral("Named C"))}) {
+        if (!drive.isEmpty())
+            writeSettings({{QStringLiteral("drive_c"), drive}});
+        const QString root = platform::driveCFolder();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " on " + s(root));
+            ASSERT_TRUE(QDir(root).removeRecursively());
+            Err.Clear();
+            EXPECT_TRUE(c.op());
+            EXPECT_EQ(tree(root), Names{c.made});
+        }
+    }
+
+    // A drive C: whose own folder has no parent is not made, nor is anything above it.
+    writeSettings({{QStringLiteral("drive_c"), QDir(elsewhere.path()).filePath(QStringLiteral("gone/C"))}});
+    Err.Clear();
+    EXPECT_FALSE(platform::MkDir(QStringLiteral("C:\\EMAIL")));
+    EXPECT_EQ(Err.Number, vberr::PathNotFound);
+    EXPECT_FALSE(QFileInfo::exists(QDir(elsewhere.path()).filePath(QStringLiteral("gone"))));
+
+    // Nor does writing elsewhere make it.
+    ASSERT_TRUE(QDir(driveC()).removeRecursively());
+    writeSettings({});
+    TextFile f;
+    EXPECT_TRUE(f.Open(path(QStringLiteral("native.txt")), TextFile::Output));
+    EXPECT_FALSE(QFileInfo::exists(driveC()));
 }
 
 TEST_F(FilesTest, LookingNeverCreatesAMissingFolder)
