@@ -1,5 +1,6 @@
 // The standings between hands: the rows of money, the leader, the sound.
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/testing.h"
@@ -176,9 +177,12 @@ TEST_F(HandOver, ShownModallyItPlaysHalfASecondInAndOnlyOnce)
     gHandWinnerName = gUser.Name;
     testsupport::onNextModal<FHandOver>([&](FHandOver& d) {
         EXPECT_EQ(d.tmrScore->Interval(), 500);
-        EXPECT_TRUE(testsupport::waitFor([&] { return d.soundPlayed(); }, 3000));
-        // Two more ticks' worth of waiting: no second sound.
-        testsupport::waitFor([] { return false; }, 1100);
+        EXPECT_TRUE(testsupport::waitFor([&] { return d.soundPlayed(); }));
+        // Two more ticks of the timer: no second sound.
+        int ticks = 0;
+        const auto counting = QObject::connect(d.tmrScore, &Timer::Timer_, [&ticks] { ++ticks; });
+        EXPECT_TRUE(testsupport::waitFor([&] { return ticks >= 2; }));
+        QObject::disconnect(counting);
         EXPECT_EQ(sounds, std::vector<std::string>{"USERWON"});
         d.cmdOK->click();
     });
@@ -195,10 +199,21 @@ TEST_F(HandOver, ShownModallyItPlaysHalfASecondInAndOnlyOnce)
 TEST_F(HandOver, EnterAtOnceClosesItBeforeAnySound)
 {
     history({{"200", "200", "200", "200"}});
-    testsupport::onNextModal<FHandOver>([](FHandOver& d) { QTest::keyClick(&d, Qt::Key_Return); });
-    FHandOver::Default().Show(vbModal);
+    // The dialog's ticks are held back until Enter comes, as on a quick machine:
+    // a busy one may take longer than a tick to bring the dialog on screen.
+    FHandOver& d = FHandOver::Default();
+    d.tmrScore->blockSignals(true);
+    // A timer of the dialog's interval, started after the dialog's own: once it
+    // has fired, the dialog's next tick would have come before it.
+    bool tickPassed = false;
+    testsupport::onNextModal<FHandOver>([&](FHandOver& shown) {
+        shown.tmrScore->blockSignals(false);
+        QTimer::singleShot(shown.tmrScore->Interval(), Qt::PreciseTimer, [&tickPassed] { tickPassed = true; });
+        QTest::keyClick(&shown, Qt::Key_Return);
+    });
+    d.Show(vbModal);
     EXPECT_EQ(FHandOver::Existing(), nullptr);
-    testsupport::waitFor([] { return false; }, 700);
+    EXPECT_TRUE(testsupport::waitFor([&] { return tickPassed; }));
     EXPECT_TRUE(sounds.empty());
 }
 

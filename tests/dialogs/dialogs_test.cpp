@@ -156,7 +156,7 @@ TEST_F(DialogsTest, AnimationSpeedIsChosenWithTheKeysAndEnterKeepsIt)
         gAnimDelay = 40000;
         FAnimate& f = FAnimate::Default();
         f.Show();
-        ASSERT_TRUE(testsupport::waitFor([&] { return f.isActiveWindow(); }, 3000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return f.isActiveWindow(); }));
         QWidget* focused = QApplication::focusWidget();
         EXPECT_EQ(focused, f.scrAnim);
         if (!focused)

@@ -2,7 +2,6 @@
 #include "platform/clock.h"
 
 #include <QFile>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,15 +18,27 @@ bool uptimeMs(uint32_t& ms)
     return ok;
 }
 
+// The clock, read between two readings of the kernel's count, lies between
+// them (within a second), however long a busy machine takes over it.
+// /proc/uptime has 10 ms steps; a clock from the program's start or the
+// epoch would be off by far more than a second.
+::testing::AssertionResult ReadsTheUptime()
+{
+    uint32_t before = 0, after = 0;
+    uptimeMs(before);
+    const uint32_t ms = timeGetTime();
+    uptimeMs(after);
+    if (int32_t(before - ms) < 1000 && int32_t(ms - after) < 1000)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << ms << " outside " << before << " to " << after;
+}
+
 TEST(Clock, MillisecondsCountFromTheSystemStart)
 {
-    uint32_t before = 0;
-    if (!uptimeMs(before))
+    uint32_t up = 0;
+    if (!uptimeMs(up))
         GTEST_SKIP() << "no /proc/uptime";
-    const uint32_t ms = timeGetTime();
-    // /proc/uptime has 10 ms steps; a clock from the program's start or the
-    // epoch would be off by far more than a second.
-    EXPECT_LT(std::abs(int32_t(ms - before)), 1000) << ms << " against " << before;
+    EXPECT_TRUE(ReadsTheUptime());
 }
 
 TEST(Clock, SeamsReplaceTheClocksAndRestoreThem)
@@ -46,7 +57,7 @@ TEST(Clock, SeamsReplaceTheClocksAndRestoreThem)
     EXPECT_LE(now, QDateTime::currentDateTime());
     uint32_t up = 0;
     if (uptimeMs(up))
-        EXPECT_LT(std::abs(int32_t(timeGetTime() - up)), 1000);
+        EXPECT_TRUE(ReadsTheUptime());
     else
         EXPECT_NE(timeGetTime(), 0xFFFFFFF0u);
 }

@@ -201,7 +201,7 @@ TEST_F(FormsTest, AModalFormBlocksInputToEveryOtherWindow)
     testsupport::onNextModal<FProbe>([&](FProbe& f) {
         acted = true;
         clickOther();
-        testsupport::waitFor([] { return false; }, 30);
+        EXPECT_TRUE(testsupport::handlePostedEvents());  // whatever the click set going
         EXPECT_TRUE(FOther::events.isEmpty()) << FOther::events.join(' ').toStdString();
         f.Unload();
     });
@@ -422,7 +422,7 @@ TEST_F(FormsTest, AShownFormCarriesTheProgramIcon)
     for (const QSize& size : f.windowHandle()->icon().availableSizes())
         EXPECT_TRUE(sizes.contains(size)) << size.width();
     EXPECT_TRUE(f.windowHandle()->icon().availableSizes().contains(QSize(16, 16)));
-    EXPECT_TRUE(testsupport::waitFor([&] { return f.windowHandle()->icon().availableSizes() == sizes; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return f.windowHandle()->icon().availableSizes() == sizes; }));
     EXPECT_EQ(QGuiApplication::windowIcon().availableSizes(), sizes);
     f.Unload();
 }
@@ -606,7 +606,7 @@ TEST(Twips, TheFrameIsTheOneTheWindowSystemDraws)
     f.Move(left, top);
     f.Show();
     ASSERT_TRUE(testsupport::waitFor([&] { return f.painted(); }));
-    testsupport::waitFor([] { return false; }, 30);
+    ASSERT_TRUE(testsupport::handlePostedEvents());  // the placing the first paint queued
     const QMargins frame = f.windowHandle()->frameMargins();
     EXPECT_EQ(f.frameMargins(), frame);
     EXPECT_EQ(f.Width(), 3000 + (frame.left() + frame.right()) * 15);
@@ -800,7 +800,8 @@ TEST(Surfaces, ResizedToItsOwnSizeAFormKeepsItsDrawing)
     f.Unload();
 }
 
-using testsupport::threadsOfThisProcess;
+using testsupport::liveThreads;
+using testsupport::threadsStartedSince;
 
 // The client is copied to the screen rectangle by rectangle, unscaled: no paint
 // of a table-sized window, clipped around its buttons, starts helper threads.
@@ -811,14 +812,14 @@ TEST(Surfaces, PaintingAFormStartsNoThread)
     f.setBackColor(Qt::darkGreen);
     f.Show();
     QCoreApplication::processEvents();
-    const int before = threadsOfThisProcess();
+    const QSet<int> before = liveThreads();
     for (bool direct : {false, true}) {
         f.setAutoRedraw(!direct);
         fillRect(f.hDC(), QRect(300, 300, 4, 4), Qt::red);
         f.client()->repaint();
         f.client()->repaint(QRegion(10, 10, 300, 200) - QRegion(f.button->geometry()));
     }
-    EXPECT_EQ(threadsOfThisProcess(), before);
+    EXPECT_TRUE(threadsStartedSince(before).isEmpty());
     EXPECT_EQ(f.client()->grab().toImage().pixel(300, 300), QColor(Qt::red).rgb());
     f.Unload();
 }

@@ -6,8 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <chrono>
-#include <thread>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -21,6 +19,7 @@
 #include "platform/mci.h"
 #include "platform/settings.h"
 #include "support/files.h"
+#include "support/modal.h"
 #include "support/program_folder.h"
 
 namespace audio = platform::audio;
@@ -639,20 +638,15 @@ TEST_F(Music, AQuietSpellReleasesTheInstrumentsUntilTheNextPiece)
     audio::closeDevice();
     qputenv("SDL_AUDIODRIVER", "dummy");
     platform::setQuietSpellMs(100);
-    auto becomes = [](auto condition) {
-        for (int i = 0; i < 300 && !condition(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return condition();
-    };
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_EQ(send(openCommand(QStringLiteral("Circus.mid"))), 0u);
         ASSERT_EQ(send(QStringLiteral("Play MIDIfile")), 0u);
         platform::waitForSoundWorker();
         EXPECT_TRUE(platform::musicInstrumentsLoaded());
-        EXPECT_TRUE(becomes([] { return status(QStringLiteral("Position")) > 100; }));
+        EXPECT_TRUE(testsupport::waitFor([] { return status(QStringLiteral("Position")) > 100; }));
         ASSERT_EQ(send(QStringLiteral("Close MIDIfile")), 0u);
-        EXPECT_TRUE(becomes([] { return !audio::isOpen(); }));
+        EXPECT_TRUE(testsupport::waitFor([] { return !audio::isOpen(); }));
         platform::waitForSoundWorker();
         EXPECT_FALSE(platform::musicInstrumentsLoaded());
     }

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <atomic>
-#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/sound.h"
 #include "support/files.h"
+#include "support/modal.h"
 #include "support/program_folder.h"
 #include "support/threads.h"
 
@@ -111,6 +111,8 @@ TEST(SoundNoCard, EveryCallPlaysNothingAndFails)
     const QByteArray image = waveImage(ramp(2000, 100));
 
     EXPECT_FALSE(sndPlaySoundA(image, SND_MEMORY | SND_SYNC));
+    // The sound waits for the open only briefly; a busy machine may end it later.
+    platform::waitForSoundWorker();
     EXPECT_FALSE(sndPlaySoundA(image, SND_MEMORY | SND_ASYNC));
     EXPECT_FALSE(PlaySoundA(image, nullptr, SND_MEMORY | SND_ASYNC | SND_LOOP));
     EXPECT_FALSE(PlaySoundA(QStringLiteral("C:\\PCluck.wav"), nullptr, SND_ASYNC));
@@ -386,24 +388,40 @@ protected:
     }
 };
 
-// Waits up to three seconds for the device to be open (or closed).
+// Waits for the device to be open (or closed).
 bool deviceBecomes(bool open)
 {
-    for (int i = 0; i < 300 && audio::isOpen() != open; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return audio::isOpen() == open;
+    return testsupport::waitFor([open] { return audio::isOpen() == open; });
 }
 
-// Waits up to three seconds for the device to have asked for frames through
-// the given number of quiet spells of spellMs from now.
+// Waits for the device to have asked for frames through the given number of
+// quiet spells of spellMs from now.
 bool deviceRunsThrough(int spells, int64_t spellMs)
 {
     const int64_t perSpell =
         std::max<int64_t>(1, spellMs * audio::sampleRate() / 1000 / std::max(1, audio::bufferFrames()));
     const uint64_t until = audio::callbackCount() + uint64_t(spells * perSpell);
-    for (int i = 0; i < 300 && audio::callbackCount() < until; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return audio::callbackCount() >= until;
+    return testsupport::waitFor([until] { return audio::callbackCount() >= until; });
+}
+
+// A sound longer than any test waits while it plays: it plays on until purged.
+QByteArray longSound(int16_t level = 1000)
+{
+    return waveImage(std::vector<int16_t>(size_t(kRate) * 30, level));
+}
+
+// Starts a long sound and waits for the open it asks for, however long a busy
+// machine takes (a synchronous sound waits for the open only briefly); true
+// once the device is taking the sound's samples.
+bool startLongSound(const QByteArray& image)
+{
+    if (!sndPlaySoundA(image, SND_MEMORY | SND_ASYNC))
+        return false;
+    platform::waitForSoundWorker();
+    if (!audio::isOpen() || !audio::wavePlaying())
+        return false;
+    const uint64_t started = audio::callbackCount();
+    return testsupport::waitFor([started] { return audio::callbackCount() > started; }) && audio::wavePlaying();
 }
 
 TEST_F(FirstSound, WithoutACardTheOpenFailsQuietlyAndLaterSoundsFail)
@@ -436,6 +454,7 @@ TEST_F(FirstSound, AMissingSoundLibraryIsNoSoundCard)
         audio::closeDevice();
         platform::setSoundLibraryNames(QString::fromLatin1(c.name), QString());
         EXPECT_FALSE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_SYNC));
+        platform::waitForSoundWorker();  // the open may end after the sound gave up waiting for it
         EXPECT_FALSE(audio::isOpen());
         EXPECT_TRUE(audio::openError().contains(QString::fromLatin1(c.name))) << audio::openError().toStdString();
         EXPECT_TRUE(audio::openError().contains(QString::fromLatin1(c.reason))) << audio::openError().toStdString();
@@ -444,7 +463,7 @@ TEST_F(FirstSound, AMissingSoundLibraryIsNoSoundCard)
     }
     platform::setSoundLibraryNames(QString(), QString());
     audio::closeDevice();
-    EXPECT_TRUE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_SYNC));
+    EXPECT_TRUE(startLongSound(longSound()));
 }
 
 // The first sound is not lost to the open: it starts once the device is open.
@@ -452,7 +471,7 @@ TEST_F(FirstSound, TheFirstSoundPlaysOnceTheDeviceIsOpen)
 {
     qputenv("SDL_AUDIODRIVER", "dummy");
     platform::holdSoundWorker(true);
-    const QByteArray long1 = waveImage(std::vector<int16_t>(22050 * 3, 1000));  // three seconds
+    const QByteArray long1 = longSound();
     EXPECT_TRUE(sndPlaySoundA(long1, SND_MEMORY | SND_ASYNC));
     EXPECT_FALSE(audio::isOpen());  // the caller did not wait for it
     // The waiting sound counts as playing for NOSTOP.
@@ -469,8 +488,8 @@ TEST_F(FirstSound, TheFirstSoundPlaysOnceTheDeviceIsOpen)
 TEST_F(FirstSound, ALaterSoundOrAStopReplacesTheWaitingOne)
 {
     qputenv("SDL_AUDIODRIVER", "dummy");
-    const QByteArray first = waveImage(std::vector<int16_t>(22050 * 3, 1000));
-    const QByteArray second = waveImage(std::vector<int16_t>(22050 * 3, -1000));
+    const QByteArray first = longSound(1000);
+    const QByteArray second = longSound(-1000);
 
     // A stop forgets it; the device still opens.
     platform::holdSoundWorker(true);
@@ -521,7 +540,7 @@ TEST_F(FirstSound, ClosingDuringTheOpen)
         audio::closeDevice();
         EXPECT_FALSE(audio::isOpen());
     }
-    EXPECT_TRUE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_SYNC));
+    EXPECT_TRUE(startLongSound(longSound()));
 }
 
 // A device with nothing to play closes after a quiet spell, so that a game
@@ -531,12 +550,12 @@ TEST_F(FirstSound, AQuietDeviceClosesAndTheNextSoundOpensItAgain)
 {
     qputenv("SDL_AUDIODRIVER", "dummy");
     platform::setQuietSpellMs(100);
-    ASSERT_TRUE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_SYNC));
-    EXPECT_TRUE(audio::isOpen());
+    const QByteArray long1 = longSound();
+    ASSERT_TRUE(startLongSound(long1));
+    EXPECT_TRUE(sndPlaySoundA(long1, SND_MEMORY | SND_PURGE));
     EXPECT_TRUE(deviceBecomes(false));
     EXPECT_TRUE(audio::openError().isEmpty());  // closed, not failed
 
-    const QByteArray long1 = waveImage(std::vector<int16_t>(22050 * 3, 1000));  // three seconds
     EXPECT_TRUE(sndPlaySoundA(long1, SND_MEMORY | SND_ASYNC));
     platform::waitForSoundWorker();
     EXPECT_TRUE(audio::isOpen());
@@ -548,7 +567,8 @@ TEST_F(FirstSound, AQuietDeviceClosesAndTheNextSoundOpensItAgain)
     EXPECT_TRUE(deviceBecomes(false));
 }
 
-using testsupport::threadsOfThisProcess;
+using testsupport::liveThreads;
+using testsupport::threadsStartedSince;
 
 // After the quiet spell no thread of the sound is left: neither the back
 // end's nor the worker that closed it. The next sound starts them again.
@@ -556,24 +576,23 @@ TEST_F(FirstSound, AQuietCloseLeavesNoSoundThreadBehind)
 {
     qputenv("SDL_AUDIODRIVER", "dummy");
     platform::setQuietSpellMs(100);
-    const int before = threadsOfThisProcess();
+    const QSet<int> before = liveThreads();
+    const QByteArray long1 = longSound();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_SYNC));
-        EXPECT_GT(threadsOfThisProcess(), before);
+        ASSERT_TRUE(startLongSound(long1));
+        EXPECT_FALSE(threadsStartedSince(before).isEmpty());
+        EXPECT_TRUE(sndPlaySoundA(long1, SND_MEMORY | SND_PURGE));
         EXPECT_TRUE(deviceBecomes(false));
-        for (int i = 0; i < 300 && threadsOfThisProcess() != before; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_EQ(threadsOfThisProcess(), before);
+        EXPECT_TRUE(testsupport::waitFor([&] { return threadsStartedSince(before).isEmpty(); }));
     }
     // Nor does an open that failed: there is no sound card to wait for.
     audio::closeDevice();
     qputenv("SDL_AUDIODRIVER", "none");
     EXPECT_FALSE(sndPlaySoundA(waveImage(ramp(100, 1)), SND_MEMORY | SND_SYNC));
+    platform::waitForSoundWorker();  // the open may end after the sound gave up waiting for it
     EXPECT_TRUE(audio::openFailed());
-    for (int i = 0; i < 300 && threadsOfThisProcess() != before; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(threadsOfThisProcess(), before);
+    EXPECT_TRUE(testsupport::waitFor([&] { return threadsStartedSince(before).isEmpty(); }));
 }
 
 // Music holds the device while its owner says so (a piece open, even paused).
@@ -586,7 +605,9 @@ TEST_F(FirstSound, MusicHoldsTheDeviceOpenThroughTheQuiet)
         std::fill(frames, frames + 2 * count, int16_t(0));
         return held.load();
     });
-    ASSERT_TRUE(audio::openDevice());
+    audio::openDeviceInBackground();
+    platform::waitForSoundWorker();  // however long the open takes on a busy machine
+    ASSERT_TRUE(audio::isOpen());
     EXPECT_TRUE(deviceRunsThrough(4, 100));
     EXPECT_TRUE(audio::isOpen());
     held = false;

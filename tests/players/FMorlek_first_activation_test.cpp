@@ -72,7 +72,7 @@ TEST_F(FirstActivation, AConfirmedPlayerSitsAtTheTableAndTheFirstGameStarts)
         Press(Focused(), Qt::Key_Return);
     });
     QPointer<FMorlek> f = start();
-    ASSERT_TRUE(testsupport::waitFor([&] { return f && f->mbUserTurn; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return f && f->mbUserTurn; }));
     EXPECT_EQ(f->cmdUser->Tag, QStringLiteral("O"));
     EXPECT_EQ(f->lblPlayer(0)->Caption(), QStringLiteral("Ada"));
     EXPECT_EQ(f->lblPlayer(3)->Caption(), QStringLiteral("Bob"));
@@ -124,7 +124,7 @@ TEST_F(FirstActivation, ALostChosenDatabaseSwitchesOnceToTheProgramFolder)
         newPlayer(d, QStringLiteral("Kim"));
     });
     QPointer<FMorlek> f = start();
-    ASSERT_TRUE(testsupport::waitFor([&] { return f && f->mbUserTurn; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return f && f->mbUserTurn; }));
     EXPECT_FALSE(platform::programEnded());
     EXPECT_EQ(gUser.Name, QStringLiteral("Kim"));
     ASSERT_EQ(users().size(), 1u);
@@ -145,7 +145,7 @@ TEST_F(FirstActivation, ALostDatabaseWithNothingToSwitchToEndsTheProgram)
     });
     QPointer<FMorlek> f = start();
     ASSERT_TRUE(testsupport::waitFor([] { return platform::programEnded(); }));
-    testsupport::waitFor([] { return false; }, 50);
+    ASSERT_TRUE(testsupport::handlePostedEvents());  // nothing left queued starts a game
     ASSERT_TRUE(f);
     EXPECT_FALSE(f->mbUserTurn);
     EXPECT_EQ(f->miMoney3, 200);

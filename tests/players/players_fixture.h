@@ -137,7 +137,7 @@ inline QWidget* Focused() { return QApplication::focusWidget(); }
 // Waits until the window is the active one, as it is for a person using it.
 inline bool Active(QWidget& w)
 {
-    return testsupport::waitFor([&] { return w.isActiveWindow(); }, 3000);
+    return testsupport::waitFor([&] { return w.isActiveWindow(); });
 }
 
 inline void Press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)

@@ -613,7 +613,7 @@ TEST_F(WantMoreTest, TheVisitButtonDuringTheUfoActFreezesTheStage)
     f.Show(vbModeless);
     f.smGo = true;
     f.smPhase = 3;
-    ASSERT_TRUE(testsupport::waitFor([&] { return f.mlRayRows > 50; }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return f.mlRayRows > 50; }));
     f.cmdVisitWebPage->click();
     const QImage frozen = f.picForm->image().copy();
     const int32_t ticks = f.mlUFOTicks;

@@ -30,7 +30,16 @@ void onNextModal(std::function<void(T&)> action)
 int pendingModalActions();
 void clearModalActions();
 
+// How long a wait for a condition may last before the test gives up: far
+// beyond what a busy machine takes, since only a fault ever reaches it.
+constexpr int kWaitLimitMs = 60000;
+
 // Polls the event loop until pred holds or the time runs out; true if it held.
-bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
+bool waitFor(const std::function<bool()>& pred, int timeoutMs = kWaitLimitMs);
+
+// Returns once every event posted before the call has been handled (a marker
+// posted now comes after them): what a zero-delay timer or a queued call of
+// the code under test does has then been done. True unless the limit ran out.
+bool handlePostedEvents();
 
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <deque>
+#include <memory>
 
 #include "platform/testing.h"
 #include "core/modGlobal.h"
@@ -58,6 +59,13 @@ bool waitFor(const std::function<bool()>& pred, int timeoutMs)
             QThread::msleep(1);
     }
     return true;
+}
+
+bool handlePostedEvents()
+{
+    const auto reached = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(qApp, [reached] { *reached = true; }, Qt::QueuedConnection);
+    return waitFor([reached] { return *reached; });
 }
 
 // ---- message boxes ----------------------------------------------------------

@@ -281,7 +281,7 @@ TEST_F(Game, TheTableBehindAnOpenHintBoxTakesNoClicks)
         ++hints;
         clickOnScreen(1);  // the seven of hearts, which may go
         clickOnScreen(0);  // the ace of clubs, which may not
-        testsupport::waitFor([] { return false; }, 50);
+        EXPECT_TRUE(testsupport::handlePostedEvents());  // whatever the clicks set going
         EXPECT_EQ(f->mvHand3, (CardList{C(0, kClubs), k7H}));
         EXPECT_TRUE(f->mvCardsPlayed.empty());
         EXPECT_FALSE(f->mbHandStarted);

@@ -140,7 +140,7 @@ TEST_F(Lifecycle, OnlyTheFirstActivationStartsAGame)
         d.cmdUserName[0]->click();
     });
     f.Show();
-    ASSERT_TRUE(testsupport::waitFor([&] { return guard && guard->mbUserTurn; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return guard && guard->mbUserTurn; }));
     const CardList hand = f.mvHand3;
     const int16_t money = f.miMoney3, pot = f.miPot;
     ASSERT_EQ(money, 195);
@@ -148,10 +148,10 @@ TEST_F(Lifecycle, OnlyTheFirstActivationStartsAGame)
     QWidget other;
     other.show();
     other.activateWindow();
-    testsupport::waitFor([&] { return other.isActiveWindow(); }, 1000);
+    ASSERT_TRUE(testsupport::waitFor([&] { return other.isActiveWindow(); }));
     f.activateWindow();
-    ASSERT_TRUE(testsupport::waitFor([&] { return guard && guard->isActiveWindow(); }, 1000));
-    testsupport::waitFor([] { return false; }, 100);  // the activation event runs from the event loop
+    ASSERT_TRUE(testsupport::waitFor([&] { return guard && guard->isActiveWindow(); }));
+    ASSERT_TRUE(testsupport::handlePostedEvents());  // the activation event runs from the event loop
 
     ASSERT_TRUE(guard);
     EXPECT_EQ(f.mvHand3, hand);
@@ -202,7 +202,7 @@ TEST_F(Lifecycle, ACloseDuringTheOpponentsRoundWaitsForTheRoundToEnd)
         returned = true;
     });
 
-    ASSERT_TRUE(testsupport::waitFor([&] { return returned; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return returned; }));
     watch.stop();
     EXPECT_TRUE(closeRequested);
     EXPECT_TRUE(loadedAfterClose) << "the close must wait for the round";
@@ -212,8 +212,7 @@ TEST_F(Lifecycle, ACloseDuringTheOpponentsRoundWaitsForTheRoundToEnd)
     EXPECT_EQ(FMorlek::Existing(), nullptr);
     EXPECT_TRUE(!guard || !guard->Loaded());
     EXPECT_FALSE(platform::loadedForms().contains(guard.data()));
-    testsupport::waitFor([] { return false; }, 50);
-    EXPECT_TRUE(!guard || !guard->isVisible());
+    EXPECT_TRUE(testsupport::waitFor([&] { return !guard || !guard->isVisible(); }));
 }
 
 }  // namespace

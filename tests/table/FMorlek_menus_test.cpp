@@ -421,7 +421,7 @@ protected:
             d.cmdUserName[0]->click();
         });
         f->Show();
-        ASSERT_TRUE(testsupport::waitFor([&] { return f && f->mbUserTurn; }, 10000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return f && f->mbUserTurn; }));
         activate();
         hand = f->mvHand3;
         // Whether a command wrote the options shows by the file's coming back.
@@ -436,7 +436,7 @@ protected:
     void activate()
     {
         f->activateWindow();
-        ASSERT_TRUE(testsupport::waitFor([&] { return f->isActiveWindow(); }, 2000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return f->isActiveWindow(); }));
     }
     // A key pressed on the table, where the focus is.
     void press(const QKeySequence& key)
@@ -567,7 +567,7 @@ TEST_F(MenuCommands, TheOtherItemsAndKeys)
 TEST_F(MenuCommands, AltPOpensThePlayersMenu)
 {
     press(QKeySequence(Qt::ALT | Qt::Key_P));
-    EXPECT_TRUE(testsupport::waitFor([&] { return f->mnuUserH->isVisible(); }, 2000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return f->mnuUserH->isVisible(); }));
     EXPECT_NE(f->focusWidget(), f->cmdUser);
     f->mnuUserH->close();
     EXPECT_TRUE(handUntouched());
@@ -595,7 +595,7 @@ TEST_F(MenuCommands, NewGameInTheMiddleOfAGameStartsAfreshWithoutAsking)
 TEST_F(MenuCommands, ExitClosesWithoutAQuestionAndWritesTheOptions)
 {
     press(QKeySequence(Qt::CTRL | Qt::Key_X));
-    EXPECT_TRUE(testsupport::waitFor([&] { return !FMorlek::Existing(); }, 2000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !FMorlek::Existing(); }));
     EXPECT_TRUE(iniWritten());
 }
 
@@ -625,7 +625,7 @@ TEST_F(MenuCommands, EscapeAsksBeforeLeaving)
         testsupport::MsgBoxScript boxes;
         boxes.expect(QStringLiteral("The Game of Morlek"), vbYes);
         pressEscape();
-        EXPECT_TRUE(testsupport::waitFor([&] { return !FMorlek::Existing(); }, 2000));
+        EXPECT_TRUE(testsupport::waitFor([&] { return !FMorlek::Existing(); }));
         EXPECT_TRUE(iniWritten());
     }
 }
@@ -755,7 +755,7 @@ TEST_F(MenuCommands, EscapeYesDuringTheCelebrationEndsItsWaitAndCloses)
         EXPECT_FALSE(sprites->Enabled());
         EXPECT_TRUE(file->menuAction()->isEnabled());
     }
-    EXPECT_TRUE(testsupport::waitFor([&] { return !FMorlek::Existing(); }, 2000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !FMorlek::Existing(); }));
     EXPECT_TRUE(iniWritten());
 }
 
@@ -779,7 +779,7 @@ TEST_F(MenuCommands, NewGameDuringTheOpponentsRoundWaitsForItsEnd)
     f->miHandNo = 1;
     clickCard(indexOf(kSevenOfHearts));
     ASSERT_EQ(pressed, 2);
-    ASSERT_TRUE(testsupport::waitFor([&] { return f && f->mbUserTurn; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return f && f->mbUserTurn; }));
     EXPECT_EQ(dealtDuringRound, std::vector<bool>{false});
     EXPECT_EQ(f->miHandNo, 0);
     EXPECT_EQ(f->Caption(), gTitle + QStringLiteral(" - Level 1 (1st Hand)"));

@@ -272,7 +272,7 @@ TEST_F(Opponents, EasyRuleDrawsAmongTheCandidatesInTheirOrder)
 
 TEST_F(Opponents, ClosingTheWindowEndsAWaitingPause)
 {
-    // The pause is long (20 ticks of 25 ms); the window unloads 100 ms into it.
+    // The pause is long (20 ticks of 25 ms); the window unloads at its fourth tick.
     f->tmrCount->setInterval(25);
     f->mvHand0 = {kSevenOfHearts, C(3, kClubs)};
     bool returned = false, closedWhenReturned = false, inPause = false, markerOn = false;
@@ -283,13 +283,19 @@ TEST_F(Opponents, ClosingTheWindowEndsAWaitingPause)
         returned = true;
         closedWhenReturned = !form || form->closing() || !form->Loaded();
     });
-    QTimer::singleShot(100, [&] {
+    // Counted after the pause's own handler, which the window connected first.
+    int ticks = 0;
+    const auto atTick = QObject::connect(form->tmrCount, &Timer::Timer_, [&] {
+        if (++ticks != 4)
+            return;
         inPause = !returned && form && form->miDelayTicks > 0 && form->mbHandStarted;
         markerOn = form && form->shpPlayer(0)->FillColor() == VbColor(FMorlek::kOnTurn);
         if (form)
             form->Unload();
     });
-    ASSERT_TRUE(testsupport::waitFor([&] { return returned; }, 5000));
+    const bool turnReturned = testsupport::waitFor([&] { return returned; });
+    QObject::disconnect(atTick);
+    ASSERT_TRUE(turnReturned);
     EXPECT_TRUE(inPause);
     EXPECT_TRUE(markerOn);
     EXPECT_TRUE(closedWhenReturned);
