@@ -112,9 +112,6 @@ QPainterPath clubPath()
     return p.united(left).united(right).united(middle).united(stemPath());
 }
 
-// Width of each pip for a height of one.
-constexpr std::array<qreal, 4> kPipAspect{0.98, 0.80, 1.04, 1.0};
-
 struct Pips {
     std::array<QPainterPath, 4> path;
     Pips() : path{clubPath(), diamondPath(), heartPath(), spadePath()} {}

@@ -76,21 +76,23 @@ MaskedSprite SplitByAlpha(const QImage& picture)
 }  // namespace platform
 
 namespace {
-// One row of a block, four pixels at a time (the two rows never overlap).
-typedef uint32_t Pixels4 __attribute__((vector_size(16)));
-static_assert(sizeof(Pixels4) == 4 * sizeof(uint32_t));
-
+// One row of a block (the two rows never overlap), four pixels at a time: each
+// four are read whole before they are combined, so GCC and Clang turn the inner
+// loop into one vector operation at -O2 (GCC leaves a single loop over the row
+// scalar at -O2).
 template <class Op>
 void combineRow(uint32_t* dp, const uint32_t* sp, int n, Op op)
 {
     constexpr uint32_t kOpaque = 0xFF000000u;
+    constexpr int kLanes = 4;
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        Pixels4 a, b;
-        std::memcpy(&a, dp + i, sizeof a);
-        std::memcpy(&b, sp + i, sizeof b);
-        a = op(a, b) | kOpaque;
-        std::memcpy(dp + i, &a, sizeof a);
+    for (; i + kLanes <= n; i += kLanes) {
+        uint32_t a[kLanes], b[kLanes];
+        std::memcpy(a, dp + i, sizeof a);
+        std::memcpy(b, sp + i, sizeof b);
+        for (int k = 0; k < kLanes; ++k)
+            a[k] = op(a[k], b[k]) | kOpaque;
+        std::memcpy(dp + i, a, sizeof a);
     }
     for (; i < n; ++i)
         dp[i] = op(dp[i], sp[i]) | kOpaque;
