@@ -1,10 +1,15 @@
 #include "platform/ahead.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <memory>
 #include <mutex>
-#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
+
+#include "platform/testing.h"
 
 namespace platform {
 
@@ -15,12 +20,24 @@ struct Worker {
 };
 std::mutex gWorkersMutex;
 std::vector<Worker> gWorkers;
+
+// While held, the workers wait before they begin.
+std::mutex gHoldMutex;
+std::condition_variable gHoldReleased;
+bool gHeld = false;
+
+void waitWhileHeld()
+{
+    std::unique_lock<std::mutex> lock(gHoldMutex);
+    gHoldReleased.wait(lock, [] { return !gHeld; });
+}
 }  // namespace
 
 void detail::startWorker(std::function<void()> body)
 {
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([body = std::move(body), done] {
+        waitWhileHeld();
         body();
         done->store(true);
     });
@@ -57,11 +74,25 @@ void FinishWorkAhead()
         w.thread.join();
 }
 
-void lowerToIdlePriority()
+void lowerToWorkAheadPriority()
 {
-    // For this thread alone; a system without the idle policy keeps the thread as it is.
-    sched_param none{};
-    (void)sched_setscheduler(0, SCHED_IDLE, &none);
+    // A thread's nice value is its own on Linux, and a new thread starts with
+    // its starter's. Never the idle policy: that gets no time at all while
+    // other programs keep every processor busy.
+    const auto self = id_t(gettid());
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, self);
+    if (errno == 0)
+        (void)setpriority(PRIO_PROCESS, self, std::min(nice + kWorkAheadNiceness, 19));
+}
+
+void holdWorkAhead(bool hold)
+{
+    {
+        std::lock_guard<std::mutex> lock(gHoldMutex);
+        gHeld = hold;
+    }
+    gHoldReleased.notify_all();
 }
 
 }  // namespace platform

@@ -2,13 +2,14 @@
 // Work done ahead, on a thread of its own, while the user-interface thread
 // goes on with the start.
 //
-// The thread runs at the lowest priority there is: it takes a processor only
-// when nothing else wants it. At any other priority it slows the start it is
-// meant to shorten, since the window system's server and the program's own
-// event threads then wait for it now and then. Its user takes the result when
-// it is ready, waits a little when it is not, and otherwise does the work
-// itself: a machine busy with other work never makes the user wait long.
-#include <chrono>
+// Whoever begins the work does it: the thread, once it gets a processor, or
+// its user, asking for the result before that. The user then does the work at
+// once itself and the thread, when it comes, drops it; the user waits only for
+// work the thread has begun. The thread runs at the normal policy, a step
+// below the thread that started it: on a machine busy with other work it gets
+// its share of time and finishes what it began, and where it competes with the
+// window's own thread for a processor, that one is favoured.
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -19,12 +20,16 @@
 
 namespace platform {
 
-// Lowers the calling thread to the lowest priority there is.
-void lowerToIdlePriority();
+// How far below the thread that starts it a thread of work ahead runs, in
+// nice steps.
+constexpr int kWorkAheadNiceness = 1;
 
-// Waits for every thread of work ahead still running, the ones given up
-// included: called before the program leaves, so that none of them is still
-// at work while the libraries it uses tear themselves down.
+// Lowers the calling thread kWorkAheadNiceness steps, under the policy it has.
+void lowerToWorkAheadPriority();
+
+// Waits for every thread of work ahead still running, the ones whose work was
+// taken over included: called before the program leaves, so that none of them
+// is still at work while the libraries it uses tear themselves down.
 void FinishWorkAhead();
 
 namespace detail {
@@ -41,45 +46,53 @@ public:
 
     // Starts `work` (returning T) on its thread.
     template <class F>
-    explicit Ahead(F work) : state_(std::make_shared<State>())
+    explicit Ahead(F work) : state_(std::make_shared<State>(std::move(work)))
     {
-        detail::startWorker([state = state_, work = std::move(work)]() mutable {
-            lowerToIdlePriority();
-            T result = work();
+        detail::startWorker([state = state_] {
+            lowerToWorkAheadPriority();
+            if (!state->claim())
+                return;  // its user took it over
+            T result = std::exchange(state->work, {})();
             std::lock_guard<std::mutex> lock(state->mutex);
-            if (state->abandoned)
-                return;
             state->result = std::move(result);
             state->done.notify_all();
         });
     }
 
-    // True from the start until the result is taken or given up.
+    // True from the start until the result is taken.
     bool pending() const { return state_ != nullptr; }
 
-    // The result, waiting at most `wait` for it; nothing when it is not ready
-    // by then, and the work is given up. Nothing too when it was never started
-    // or its result is already taken.
-    std::optional<T> take(std::chrono::milliseconds wait)
+    // The result: the thread's, waited for, when it has begun the work; else
+    // made here and now, and the thread drops the work. Nothing when no work
+    // was started or its result is already taken.
+    std::optional<T> take()
     {
         if (!state_)
             return std::nullopt;
         const std::shared_ptr<State> state = std::move(state_);
-        std::unique_lock<std::mutex> lock(state->mutex);
-        state->done.wait_for(lock, wait, [&] { return state->result.has_value(); });
-        state->abandoned = true;
-        std::optional<T> result = std::move(state->result);
-        lock.unlock();
+        std::optional<T> result;
+        if (state->claim()) {
+            result.emplace(std::exchange(state->work, {})());
+        } else {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            state->done.wait(lock, [&] { return state->result.has_value(); });
+            result = std::move(state->result);
+        }
         detail::joinFinishedWorkers();
         return result;
     }
 
 private:
     struct State {
+        explicit State(std::function<T()> w) : work(std::move(w)) {}
+        // True for the one caller that begins the work, the thread or the user.
+        bool claim() { return !claimed.exchange(true); }
+
+        std::atomic<bool> claimed{false};
+        std::function<T()> work;  // emptied by the one who does it
         std::mutex mutex;
         std::condition_variable done;
         std::optional<T> result;
-        bool abandoned = false;
     };
     std::shared_ptr<State> state_;
 };

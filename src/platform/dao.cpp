@@ -327,15 +327,12 @@ struct KeyAhead {
 };
 platform::Ahead<KeyAhead> gKeyAhead;
 
-// A little more than the derivation takes on a machine with time to spare:
-// an open waits that long for the key ahead, then derives it itself.
-constexpr std::chrono::milliseconds kKeyAheadWait{60};
-
-// The key derived ahead joins the others, once it is done; every use of the
-// keys takes it first.
-void takeKeyAhead(std::chrono::milliseconds wait = kKeyAheadWait)
+// The key derived ahead joins the others: every use of the keys takes it
+// first, waiting for it when its thread has begun it, deriving it at once
+// when not.
+void takeKeyAhead()
 {
-    std::optional<KeyAhead> ahead = gKeyAhead.take(wait);
+    std::optional<KeyAhead> ahead = gKeyAhead.take();
     if (!ahead || ahead->file.isEmpty())
         return;
     ++gDerivations;
@@ -1186,18 +1183,15 @@ std::unique_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool
     return DBEngine().OpenDatabase(path, exclusive, readOnly, connect);
 }
 
-// The seams wait as long as it takes: a test asks what the work ahead did.
-constexpr std::chrono::milliseconds kSeamWait{60000};
-
 int Engine::DerivedKeyCount() const
 {
-    takeKeyAhead(kSeamWait);
+    takeKeyAhead();
     return gDerivations;
 }
 
 void Engine::ForgetDerivedKeys()
 {
-    takeKeyAhead(kSeamWait);
+    takeKeyAhead();
     for (auto& [file, entry] : gKeys)
         wipe(entry.key);
     gKeys.clear();

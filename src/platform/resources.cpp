@@ -43,19 +43,12 @@ DecodedAhead& decodedAhead()
     return a;
 }
 
-// A little more than the decoding takes on a machine with time to spare.
-constexpr std::chrono::milliseconds kAheadWait{50};
-
-// The work's results, once it is done or given up.
+// The work's results, the first reader's to wait for or to make.
 Decoded& finishAhead()
 {
     DecodedAhead& a = decodedAhead();
-    if (a.work.pending()) {
-        if (auto decoded = a.work.take(kAheadWait))
-            a.done = std::move(*decoded);
-        else
-            a.paths.clear();  // not done in time: every picture is decoded where it is read
-    }
+    if (auto decoded = a.work.take())
+        a.done = std::move(*decoded);
     return a.done;
 }
 

@@ -100,4 +100,9 @@ void reloadSettings();
 // with this reason in Err. Empty restores the library.
 void setCardLibraryFault(const QString& description);
 
+// ---- work ahead ----
+// While held, a thread of work ahead begins nothing, as on a machine too busy
+// to give it any time; released, the threads held go on.
+void holdWorkAhead(bool hold);
+
 }  // namespace platform

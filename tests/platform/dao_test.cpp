@@ -478,8 +478,8 @@ TEST_F(DaoTest, AKeyDerivedAheadIsTheOneTheFirstOpenUses)
     ASSERT_TRUE(open());
     EXPECT_EQ(engine.DerivedKeyCount(), start + 1);
 
-    // The count waits for the work ahead to be done: an open waits only a
-    // little, and on a busy machine derives the key itself.
+    // The count takes the work ahead first: it waits for a key whose thread
+    // has begun it, and derives one itself that no thread has begun yet.
     engine.ForgetDerivedKeys();
     engine.DeriveKeyAhead(db(), QStringLiteral("not-it"));
     EXPECT_EQ(engine.DerivedKeyCount(), start + 2);

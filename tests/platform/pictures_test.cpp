@@ -2,6 +2,8 @@
 // now: the program must get the very pixels (and so the very sprite masks) it
 // would get by drawing each SVG itself.
 #include "platform/resources.h"
+#include "platform/gdi.h"
+#include "platform/testing.h"
 #include "platform/vberror.h"
 
 #include <QCoreApplication>
@@ -157,20 +159,40 @@ TEST(Pictures, TheProgramIconIsTheLaunchersDrawingAtEverySize)
 }
 
 // Pictures decoded ahead, while the application starts, are handed over with
-// the very pixels and form a read at that moment gives; later reads decode
-// afresh, the same again.
+// the very pixels and form a read at that moment gives, and the first surface
+// laid ahead is the one a wipe lays; later reads decode afresh, the same
+// again. So too when no thread has begun the work: the first read does it.
 TEST(Pictures, PicturesDecodedAheadAreThoseAReadGives)
 {
     const QImage table = platform::ReadResPicture(100, vbResBitmap);
     const QIcon icon = platform::ProgramIcon();
-    platform::DecodeAhead({100});
-    for (int read = 0; read < 2; ++read) {
-        SCOPED_TRACE(read);
-        EXPECT_EQ(platform::ReadResPicture(100, vbResBitmap), table);
-        const QIcon again = platform::ProgramIcon();
-        ASSERT_EQ(again.availableSizes(), icon.availableSizes());
-        for (const QSize& size : icon.availableSizes())
-            EXPECT_EQ(again.pixmap(size, 1.0).toImage(), icon.pixmap(size, 1.0).toImage()) << size.width();
+    const QColor rim(0x5a, 0x37, 0x16);
+    const QSize size = table.size() + QSize(1, 0);
+    QImage laid(size, QImage::Format_RGB32);
+    platform::LayPicture(laid, rim, table);
+    struct Hold {
+        explicit Hold(bool held) { platform::holdWorkAhead(held); }
+        ~Hold() { platform::holdWorkAhead(false); }
+    };
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "no thread began it" : "its thread free to begin it");
+        const Hold hold(held);
+        // Pictures an earlier start left waiting would hold the next one back.
+        (void)platform::ReadResPicture(100, vbResBitmap);
+        const QIcon waiting = platform::ProgramIcon();
+        for (const QSize& s : waiting.availableSizes())
+            (void)waiting.pixmap(s, 1.0);
+        platform::DecodeAhead({100}, {100, size, rim});
+        for (int read = 0; read < 2; ++read) {
+            SCOPED_TRACE(read);
+            const QImage picture = platform::ReadResPicture(100, vbResBitmap);
+            EXPECT_EQ(picture, table);
+            EXPECT_EQ(platform::TakeSurfaceAhead(picture, size, rim), read == 0 ? laid : QImage());
+            const QIcon again = platform::ProgramIcon();
+            ASSERT_EQ(again.availableSizes(), icon.availableSizes());
+            for (const QSize& s : icon.availableSizes())
+                EXPECT_EQ(again.pixmap(s, 1.0).toImage(), icon.pixmap(s, 1.0).toImage()) << s.width();
+        }
     }
 }
 
